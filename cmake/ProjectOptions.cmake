@@ -1,0 +1,25 @@
+# Per-target build settings shared by every target of the project.
+#
+# The engine's results are specified to the bit, so nothing here may let the
+# compiler reorder or fuse floating-point operations: no -ffast-math, and
+# contraction is switched off explicitly.
+
+option(BASISVIEW_SANITIZE "Build project targets with address and undefined-behaviour sanitizers" OFF)
+
+function(basisview_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
+  if(BASISVIEW_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A GoogleTest executable registered test by test with CTest.
+#   basisview_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENVIRONMENT <VAR=value...>])
+function(basisview_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  basisview_target_options(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()

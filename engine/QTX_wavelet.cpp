@@ -1,0 +1,145 @@
+#include "QTX_wavelet.h"
+
+#include <algorithm>
+#include <new>
+
+#include "QTX_daubechies.h"
+
+namespace {
+
+constexpr const char* kTextBadSize = ": data length must be power of 2";
+constexpr const char* kTextNoMemory = ": not enough memory on heap";
+constexpr const char* kTextBadOrder = ": invalid order of Daubechies wavelet family";
+
+bool IsValidSize(int value) {
+    return value >= 1 && value <= TWavelet1D::kMaxSize && (value & (value - 1)) == 0;
+}
+
+}  // namespace
+
+TWavelet1D::TWavelet1D(QObject* owner)
+    : QObject(owner),
+      FSize(256),
+      FOrder(0),
+      FSignalExtMode(wseWrap),
+      FWaveletFamily(wlfDaubechies) {
+    SetOrder(2);
+    try {
+        FData.assign(static_cast<std::size_t>(FSize), 0.0L);
+    } catch (const std::bad_alloc&) {
+        RaiseError(kTextNoMemory);
+    }
+}
+
+TWavelet1D::~TWavelet1D() = default;
+
+void TWavelet1D::RaiseError(const char* text) const {
+    const std::string message = "Component \"" + objectName().toStdString() + "\"" + text;
+    throw EQTXWaveletError(message);
+}
+
+void TWavelet1D::SetWaveletFamily(TWaveletFamily value) { FWaveletFamily = value; }
+
+void TWavelet1D::SetOrder(int value) {
+    if (value < QTX::kMinDaubechiesOrder || value > QTX::kMaxDaubechiesOrder) RaiseError(kTextBadOrder);
+    FOrder = value;
+    const int taps = 2 * value;
+    FLowPass.resize(static_cast<std::size_t>(taps));
+    FHighPass.resize(static_cast<std::size_t>(taps));
+    const std::span<const Extended> table = QTX::DaubechiesTable(value);
+    // HighPass is the alternating flip: reversed, with the values that then
+    // stand at odd positions negated.
+    Extended sign = -1.0L;
+    for (int i = 0; i < taps; ++i) {
+        FLowPass[i] = table[i];
+        FHighPass[taps - 1 - i] = sign * FLowPass[i];
+        sign = -sign;
+    }
+}
+
+void TWavelet1D::SetSize(int value) {
+    if (!IsValidSize(value)) RaiseError(kTextBadSize);
+    if (value == FSize) {
+        ZeroData();
+        return;
+    }
+    std::vector<Extended> fresh;
+    try {
+        fresh.assign(static_cast<std::size_t>(value), 0.0L);
+    } catch (const std::bad_alloc&) {
+        RaiseError(kTextNoMemory);
+    }
+    FData.swap(fresh);
+    FSize = value;
+}
+
+void TWavelet1D::SetSignalExtMode(TWLSigExtMode value) { FSignalExtMode = value; }
+
+void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
+
+double TWavelet1D::GetElement(int Index) const {
+    if (Index < 1 || Index > FSize) return 0.0;
+    return static_cast<double>(FData[static_cast<std::size_t>(Index - 1)]);
+}
+
+void TWavelet1D::SetElement(int Index, double Value) {
+    if (Index < 1 || Index > FSize) return;
+    FData[static_cast<std::size_t>(Index - 1)] = Value;
+}
+
+void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
+
+void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
+    Levels = std::max(Levels, 1);
+    if (FSize < 2) return;
+    int steps = 0;
+    if (Inverse) {
+        for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
+            TransformStep(length, 0, true);
+    } else {
+        for (int length = FSize; length >= 2 && steps < Levels; length /= 2, ++steps)
+            TransformStep(length, 0, false);
+    }
+}
+
+void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
+
+void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
+    if (Length <= 1) return;
+    const int half = Length / 2;
+    const int mask = Length - 1;
+    const int taps = 2 * FOrder;
+    std::vector<Extended> scratch(static_cast<std::size_t>(Length), 0.0L);
+    Extended* const data = FData.data() + Offset;
+
+    for (int j = 0; j < half; ++j) {
+        for (int k = 0; k < taps; ++k) {
+            // Position, relative to the stretch, of the sample tap k meets for
+            // output j; it never passes the end, only the start.
+            int p = 2 * j + k + 2 - taps;
+            int e;
+            switch (FSignalExtMode) {
+                case wseZeroPad:
+                    if (p < 0) continue;
+                    e = p;
+                    break;
+                case wseSymmetric:
+                    if (p < 0) p = -p - 1;
+                    e = p & mask;
+                    break;
+                case wseWrap:
+                default:
+                    e = p & mask;
+                    break;
+            }
+            if (Inverse) {
+                scratch[e] += FLowPass[k] * data[j];
+                scratch[e] += FHighPass[k] * data[half + j];
+            } else {
+                scratch[j] += FLowPass[k] * data[e];
+                scratch[half + j] += FHighPass[k] * data[e];
+            }
+        }
+    }
+    std::copy(scratch.begin(), scratch.end(), data);
+}

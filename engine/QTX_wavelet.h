@@ -1,0 +1,132 @@
+#pragma once
+
+// TWavelet1D: a power-of-two buffer of Extended values transformed in place by
+// the fast discrete wavelet transform with the orthonormal Daubechies filters
+// of orders 1 to 30.
+//
+// Contract in brief
+// - Elements are 1-based at this interface (element i is Data()[i-1]).
+//   GetElement/SetElement outside 1 ... Size are no error: a read yields 0.0,
+//   a write is dropped.
+// - Coefficient layout: one forward step over a stretch of L elements leaves
+//   the L/2 approximation coefficients first and the L/2 details after them.
+//   After a full forward transform Data()[0] is the coarsest approximation,
+//   Data()[1] the coarsest detail, Data()[2..3] the next level, and so on.
+// - Arithmetic: every product and every sum is rounded to Extended, in the
+//   order of the step's tap loop, so results are reproducible to the bit.
+// - Values that are not finite are carried like any other: NaN and infinities
+//   propagate through the steps by IEEE rules, and GetElement rounds to the
+//   nearest double, so a magnitude beyond the double range reads back as an
+//   infinity of its sign (no error is raised).
+// - Errors are EQTXWaveletError, raised before anything changes, with the
+//   message  Component "<Name>": <text>  where <text> is one of
+//     data length must be power of 2
+//     not enough memory on heap
+//     invalid order of Daubechies wavelet family
+//   The scratch array of a step is not guarded: std::bad_alloc reaches the
+//   caller, and that step has not touched the buffer.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "QTX_extended.h"
+
+// The enumerations live in a Qt namespace so that stored settings can name
+// them by member; the using-declarations below make them global.
+namespace QTXEnums {
+Q_NAMESPACE
+
+// How taps that fall before the start of a stretch of L elements are treated:
+//   wseWrap       ... 6 7 | 0 1 2 3 4 5 6 7     (position AND (L-1))
+//   wseZeroPad    ... 0 0 | 0 1 2 3 4 5 6 7     (tap skipped)
+//   wseSymmetric  ... 1 0 | 0 1 2 3 4 5 6 7     (-p-1, then AND (L-1))
+enum TWLSigExtMode : std::uint8_t { wseWrap, wseZeroPad, wseSymmetric };
+Q_ENUM_NS(TWLSigExtMode)
+
+enum TWaveletFamily : std::uint8_t { wlfDaubechies };
+Q_ENUM_NS(TWaveletFamily)
+}  // namespace QTXEnums
+
+using QTXEnums::TWaveletFamily;
+using QTXEnums::TWLSigExtMode;
+using QTXEnums::wlfDaubechies;
+using QTXEnums::wseSymmetric;
+using QTXEnums::wseWrap;
+using QTXEnums::wseZeroPad;
+
+// The general error class of the component library.
+class EQTXError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by TWavelet1D; carries only its message.
+class EQTXWaveletError : public EQTXError {
+public:
+    using EQTXError::EQTXError;
+};
+
+class TWavelet1D : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QTXEnums::TWaveletFamily WaveletFamily READ WaveletFamily WRITE SetWaveletFamily)
+    Q_PROPERTY(int Order READ Order WRITE SetOrder)
+    Q_PROPERTY(int Size READ Size WRITE SetSize)
+    Q_PROPERTY(QTXEnums::TWLSigExtMode SignalExtMode READ SignalExtMode WRITE SetSignalExtMode)
+
+public:
+    static constexpr int kMaxSize = 8388608;  // 2^23
+
+    // Defaults: wlfDaubechies, Order 2, Size 256 (all zero), wseWrap.
+    explicit TWavelet1D(QObject* owner = nullptr);
+    ~TWavelet1D() override;
+
+    TWaveletFamily WaveletFamily() const { return FWaveletFamily; }
+    void SetWaveletFamily(TWaveletFamily value);
+
+    int Order() const { return FOrder; }
+    // Checks 1 ... 30, then rebuilds LowPass and HighPass; Data is kept.
+    void SetOrder(int value);
+
+    int Size() const { return FSize; }
+    // Checks for a power of two up to 2^23, reallocates and zeroes Data.
+    void SetSize(int value);
+
+    TWLSigExtMode SignalExtMode() const { return FSignalExtMode; }
+    void SetSignalExtMode(TWLSigExtMode value);
+
+    void ZeroData();
+    double GetElement(int Index) const;
+    void SetElement(int Index, double Value);
+
+    // One step over the whole buffer: analysis, or synthesis if Inverse.
+    Q_INVOKABLE void SingleStep(bool Inverse);
+    // min(max(Levels, 1), log2 Size) steps. Forward runs over Size, Size/2, ...;
+    // inverse always starts with the stretch of 2 and doubles it.
+    void TransformLevels(int Levels, bool Inverse);
+    void InverseLevels(int Levels);
+
+    std::span<const Extended> Data() const { return FData; }
+    std::span<const Extended> LowPass() const { return FLowPass; }
+    std::span<const Extended> HighPass() const { return FHighPass; }
+
+private:
+    // One step over Data[Offset ... Offset+Length-1]; Length is a power of two,
+    // Offset >= 0 and Offset + Length <= Size.
+    void TransformStep(int Length, int Offset, bool Inverse);
+
+    [[noreturn]] void RaiseError(const char* text) const;
+
+    // Declaration order follows the component's fields.
+    int FSize;
+    std::vector<Extended> FData;
+    int FOrder;
+    std::vector<Extended> FLowPass;
+    std::vector<Extended> FHighPass;
+    TWLSigExtMode FSignalExtMode;
+    TWaveletFamily FWaveletFamily;
+};
