@@ -1,0 +1,172 @@
+#include "numlabel.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "colors.h"
+#include "numformat.h"
+#include "windowfont.h"
+
+using namespace controls;
+
+namespace {
+
+// Distance of the value text from the field's frame.
+constexpr int kTextInset = 2;
+
+template <typename T>
+bool Store(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+TNumLabel::TNumLabel(QWidget* parent)
+    : QWidget(parent), colorLabBakG_(BtnFaceColor()), colorOutBakG_(BtnFaceColor()) {
+    setFont(WindowFont());
+}
+
+void TNumLabel::SetValue(double value) {
+    // Writing the value already shown must not repaint (the viewer writes
+    // both labels on every update). NaN never compares equal and so always
+    // repaints, which is harmless.
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
+QString TNumLabel::DisplayedText() const {
+    if (empty_) return {};
+    const QString text =
+        FormatNumLabelValue(value_, displayType_, precision_, comma_, forcePlusSign_);
+    if (text.isEmpty()) return overflowIndicator_;
+    if (!FitsNumLabelField(QFontMetrics(font()).horizontalAdvance(text), labelWidth_))
+        return overflowIndicator_;
+    return text;
+}
+
+QRect TNumLabel::FieldRect() const { return QRect(leftSpace_, 0, labelWidth_, height()); }
+
+QSize TNumLabel::sizeHint() const {
+    return QSize(leftSpace_ + labelWidth_ + 8, std::max(22, QFontMetrics(font()).height() + 6));
+}
+
+void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QRect field = FieldRect();
+    if (!transparent_) {
+        painter.fillRect(rect(), colorOutBakG_);
+        painter.fillRect(field, colorLabBakG_);
+    }
+
+    if (field.width() >= 2 && field.height() >= 2) {
+        const bool system = colorScheme_ == csSystem;
+        const QColor dark = system ? palette().color(QPalette::Dark) : QColor::fromRgb(kBevelGrey);
+        const QColor light =
+            system ? palette().color(QPalette::Light) : QColor::fromRgb(kBevelWhite);
+        auto bevel = [&](const QColor& topLeft, const QColor& bottomRight) {
+            painter.setPen(topLeft);
+            painter.drawLine(field.topLeft(), field.topRight());
+            painter.drawLine(field.topLeft(), field.bottomLeft());
+            painter.setPen(bottomRight);
+            painter.drawLine(field.bottomLeft(), field.bottomRight());
+            painter.drawLine(field.topRight(), field.bottomRight());
+        };
+        switch (frameStyle_) {
+            case fsNone:
+                break;
+            case fsSimple:
+                bevel(dark, dark);
+                break;
+            case fsLowered:
+                bevel(dark, light);
+                break;
+            case fsRaised:
+                bevel(light, dark);
+                break;
+        }
+    }
+
+    const int flags = Qt::AlignVCenter | (alignment_ == taLeftJustify    ? Qt::AlignLeft
+                                          : alignment_ == taRightJustify ? Qt::AlignRight
+                                                                         : Qt::AlignHCenter);
+    const QRect textArea = field.adjusted(kTextInset, 1, -kTextInset, -1);
+    painter.save();
+    painter.setClipRect(field.adjusted(1, 1, -1, -1));
+    painter.setPen(colorLabText_);
+    painter.drawText(textArea, flags, DisplayedText());
+    painter.restore();
+
+    painter.setPen(colorOutText_);
+    if (!leftText_.isEmpty())
+        painter.drawText(QRect(0, 0, leftSpace_ - kTextInset, height()),
+                         Qt::AlignVCenter | Qt::AlignRight, leftText_);
+    if (!rightText_.isEmpty())
+        painter.drawText(QRect(field.right() + 1 + kTextInset, 0, width(), height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, rightText_);
+}
+
+void TNumLabel::SetDisplayType(TDisplayType type) {
+    if (Store(displayType_, type)) update();
+}
+void TNumLabel::SetPrecision(int decimals) {
+    if (Store(precision_, std::clamp(decimals, 0, 17))) update();
+}
+void TNumLabel::SetLeftSpace(int pixels) {
+    if (Store(leftSpace_, std::max(0, pixels))) {
+        updateGeometry();
+        update();
+    }
+}
+void TNumLabel::SetLabelWidth(int pixels) {
+    if (Store(labelWidth_, std::max(0, pixels))) {
+        updateGeometry();
+        update();
+    }
+}
+void TNumLabel::SetAlignment(TAlignment alignment) {
+    if (Store(alignment_, alignment)) update();
+}
+void TNumLabel::SetFrameStyle(TFrameStyle style) {
+    if (Store(frameStyle_, style)) update();
+}
+void TNumLabel::SetColorScheme(TColorScheme scheme) {
+    if (Store(colorScheme_, scheme)) update();
+}
+void TNumLabel::SetColorLabBakG(const QColor& color) {
+    if (Store(colorLabBakG_, color)) update();
+}
+void TNumLabel::SetColorLabText(const QColor& color) {
+    if (Store(colorLabText_, color)) update();
+}
+void TNumLabel::SetColorOutBakG(const QColor& color) {
+    if (Store(colorOutBakG_, color)) update();
+}
+void TNumLabel::SetColorOutText(const QColor& color) {
+    if (Store(colorOutText_, color)) update();
+}
+void TNumLabel::SetComma(bool on) {
+    if (Store(comma_, on)) update();
+}
+void TNumLabel::SetForcePlusSign(bool on) {
+    if (Store(forcePlusSign_, on)) update();
+}
+void TNumLabel::SetEmpty(bool on) {
+    if (Store(empty_, on)) update();
+}
+void TNumLabel::SetTransparent(bool on) {
+    if (Store(transparent_, on)) update();
+}
+void TNumLabel::SetOverflowIndicator(const QString& text) {
+    if (Store(overflowIndicator_, text)) update();
+}
+void TNumLabel::SetLeftText(const QString& text) {
+    if (Store(leftText_, text)) update();
+}
+void TNumLabel::SetRightText(const QString& text) {
+    if (Store(rightText_, text)) update();
+}
