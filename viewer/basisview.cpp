@@ -1,0 +1,13 @@
+// The viewer's entry: one window, no command line, no files.
+#include "application.h"
+#include "mainfrm.h"
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    const int status = application.exec();
+    Form1 = nullptr;
+    return status;
+}

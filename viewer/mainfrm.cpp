@@ -1,0 +1,88 @@
+#include "mainfrm.h"
+
+#include <QShowEvent>
+#include <QVariant>
+#include <utility>
+
+#include "colors.h"
+#include "windowfont.h"
+
+TForm1* Form1 = nullptr;
+
+// The glyph's resource lives in this static library; register it explicitly.
+static void InitViewerResources() { Q_INIT_RESOURCE(viewer); }
+
+namespace {
+
+// DWT1's stored settings, applied through its setters in property order.
+const std::pair<const char*, QVariant> kDWT1Settings[] = {
+    {"WaveletFamily", QStringLiteral("wlfDaubechies")},
+    {"Order", 1},
+    {"Size", 1024},
+    {"SignalExtMode", QStringLiteral("wseWrap")},
+};
+
+// Where the window opens on the screen, as designed.
+constexpr QPoint kDesignedPosition{337, 234};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), DWT1(nullptr) {
+    Form1 = this;
+    InitViewerResources();
+    // Window settings that the form's XML cannot express: the font and colour
+    // every child inherits, and a fixed dialog frame with the close box only.
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, controls::BtnFaceColor());
+    palette.setColor(QPalette::Button, controls::BtnFaceColor());
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    DWT1 = new TWavelet1D(this);
+    DWT1->setObjectName(QStringLiteral("DWT1"));
+    for (const auto& [name, value] : kDWT1Settings) DWT1->setProperty(name, value);
+
+    // Builds the controls, applies their stored settings and, last, binds the
+    // handlers: nothing reaches ShowWavelet before the window is shown.
+    setupUi(this);
+    Label1->adjustSize();
+    Label2->adjustSize();
+    setFixedSize(size());
+    move(kDesignedPosition);
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) emit OnShow();
+}
+
+void TForm1::FormShow() { ShowWavelet(); }
+void TForm1::SBarOrderChange() { ShowWavelet(); }
+void TForm1::SBarCoeffChange() { ShowWavelet(); }
+void TForm1::BButExitClick() { close(); }
+
+void TForm1::ShowWavelet() {
+    const int coefficient = SBarCoeff->value();
+    NLabCoeff->SetValue(coefficient);
+    const int order = SBarOrder->value();
+    NLabOrder->SetValue(order);
+
+    DWT1->ZeroData();
+    DWT1->SetOrder(order);
+    DWT1->SetElement(coefficient, 1.0);
+    DWT1->InverseLevels(10);
+
+    RC1->ClearDisplayList();
+    RC1->AddPenMove(1, DWT1->GetElement(1));
+    const int size = DWT1->Size();
+    for (int i = 1; i <= size; ++i) RC1->AddPenLine(i, DWT1->GetElement(i));
+    RC1->FitVerticalRange(1, 5.0);
+    RC1->Redisplay();
+}

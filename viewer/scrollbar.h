@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QScrollBar>
+
+// A horizontal scroll bar that moves as the classic desktop one does: Left,
+// Up and Page Up move left, Right, Down and Page Down right, Home and End go
+// to the ends, and a click on the track beside the thumb moves by one page
+// (one position here), whatever the platform style prefers. Qt raises
+// valueChanged only when the position really changes, which the window
+// relies on.
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+
+public:
+    explicit TScrollBar(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
