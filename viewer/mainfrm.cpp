@@ -27,7 +27,9 @@ constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), DWT1(nullptr) {
+// Form1 is valid from the start of construction, so every handler can use
+// it, and cleared again if construction fails.
+TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
     Form1 = this;
     InitViewerResources();
     // Window settings that the form's XML cannot express: the font and colour
@@ -52,6 +54,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DWT1(nullptr) {
     Label2->adjustSize();
     setFixedSize(size());
     move(kDesignedPosition);
+} catch (...) {
+    Form1 = nullptr;
 }
 
 TForm1::~TForm1() {
