@@ -3,13 +3,30 @@
 #include <QApplication>
 #include <QString>
 
-// The application object. An exception that escapes an event handler ends up
-// here and is shown in a modal error box; the event loop then goes on.
+#include <exception>
+#include <utility>
+
+// The application object. An exception that escapes an event handler is
+// shown in a modal error box, and the event loop then goes on.
+//
+// Qt's own frames are built without exception support, so an exception must
+// not unwind through them: handlers run their work through RunHandler, which
+// catches it at the boundary between our code and Qt's. notify() catches
+// whatever else reaches the event loop, as a last resort.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    template <typename Work>
+    static void RunHandler(Work&& work) {
+        try {
+            std::forward<Work>(work)();
+        } catch (const std::exception& error) {
+            ShowException(QString::fromUtf8(error.what()));
+        }
+    }
 
     // The box's text: the message, with a full stop appended when its last
     // character sorts after '.'.

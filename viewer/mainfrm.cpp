@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "application.h"
 #include "colors.h"
 #include "windowfont.h"
 
@@ -67,9 +68,15 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) emit OnShow();
 }
 
-void TForm1::FormShow() { ShowWavelet(); }
-void TForm1::SBarOrderChange() { ShowWavelet(); }
-void TForm1::SBarCoeffChange() { ShowWavelet(); }
+void TForm1::FormShow() {
+    TApplication::RunHandler([this] { ShowWavelet(); });
+}
+void TForm1::SBarOrderChange() {
+    TApplication::RunHandler([this] { ShowWavelet(); });
+}
+void TForm1::SBarCoeffChange() {
+    TApplication::RunHandler([this] { ShowWavelet(); });
+}
 void TForm1::BButExitClick() { close(); }
 
 void TForm1::ShowWavelet() {

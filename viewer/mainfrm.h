@@ -37,7 +37,8 @@ signals:
 
 public slots:
     // The handlers the stored description binds by name. Each ignores its
-    // sender and does nothing but what its comment says.
+    // sender and does nothing but what its comment says; an error is shown
+    // by the application (TApplication::RunHandler).
     void FormShow();          // ShowWavelet
     void SBarOrderChange();   // ShowWavelet
     void SBarCoeffChange();   // ShowWavelet
