@@ -7,6 +7,7 @@
 
 #include "colors.h"
 #include "numformat.h"
+#include "setter.h"
 #include "windowfont.h"
 
 using namespace controls;
@@ -15,13 +16,6 @@ namespace {
 
 // Distance of the value text from the field's frame.
 constexpr int kTextInset = 2;
-
-template <typename T>
-bool Store(T& field, const T& value) {
-    if (field == value) return false;
-    field = value;
-    return true;
-}
 
 }  // namespace
 
@@ -111,62 +105,62 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void TNumLabel::SetDisplayType(TDisplayType type) {
-    if (Store(displayType_, type)) update();
+    if (StoreIfChanged(displayType_, type)) update();
 }
 void TNumLabel::SetPrecision(int decimals) {
-    if (Store(precision_, std::clamp(decimals, 0, 17))) update();
+    if (StoreIfChanged(precision_, std::clamp(decimals, 0, 17))) update();
 }
 void TNumLabel::SetLeftSpace(int pixels) {
-    if (Store(leftSpace_, std::max(0, pixels))) {
+    if (StoreIfChanged(leftSpace_, std::max(0, pixels))) {
         updateGeometry();
         update();
     }
 }
 void TNumLabel::SetLabelWidth(int pixels) {
-    if (Store(labelWidth_, std::max(0, pixels))) {
+    if (StoreIfChanged(labelWidth_, std::max(0, pixels))) {
         updateGeometry();
         update();
     }
 }
 void TNumLabel::SetAlignment(TAlignment alignment) {
-    if (Store(alignment_, alignment)) update();
+    if (StoreIfChanged(alignment_, alignment)) update();
 }
 void TNumLabel::SetFrameStyle(TFrameStyle style) {
-    if (Store(frameStyle_, style)) update();
+    if (StoreIfChanged(frameStyle_, style)) update();
 }
 void TNumLabel::SetColorScheme(TColorScheme scheme) {
-    if (Store(colorScheme_, scheme)) update();
+    if (StoreIfChanged(colorScheme_, scheme)) update();
 }
 void TNumLabel::SetColorLabBakG(const QColor& color) {
-    if (Store(colorLabBakG_, color)) update();
+    if (StoreIfChanged(colorLabBakG_, color)) update();
 }
 void TNumLabel::SetColorLabText(const QColor& color) {
-    if (Store(colorLabText_, color)) update();
+    if (StoreIfChanged(colorLabText_, color)) update();
 }
 void TNumLabel::SetColorOutBakG(const QColor& color) {
-    if (Store(colorOutBakG_, color)) update();
+    if (StoreIfChanged(colorOutBakG_, color)) update();
 }
 void TNumLabel::SetColorOutText(const QColor& color) {
-    if (Store(colorOutText_, color)) update();
+    if (StoreIfChanged(colorOutText_, color)) update();
 }
 void TNumLabel::SetComma(bool on) {
-    if (Store(comma_, on)) update();
+    if (StoreIfChanged(comma_, on)) update();
 }
 void TNumLabel::SetForcePlusSign(bool on) {
-    if (Store(forcePlusSign_, on)) update();
+    if (StoreIfChanged(forcePlusSign_, on)) update();
 }
 void TNumLabel::SetEmpty(bool on) {
-    if (Store(empty_, on)) update();
+    if (StoreIfChanged(empty_, on)) update();
 }
 void TNumLabel::SetTransparent(bool on) {
-    if (Store(transparent_, on)) update();
+    if (StoreIfChanged(transparent_, on)) update();
 }
 void TNumLabel::SetOverflowIndicator(const QString& text) {
-    if (Store(overflowIndicator_, text)) update();
+    if (StoreIfChanged(overflowIndicator_, text)) update();
 }
 void TNumLabel::SetLeftText(const QString& text) {
-    if (Store(leftText_, text)) update();
+    if (StoreIfChanged(leftText_, text)) update();
 }
 void TNumLabel::SetRightText(const QString& text) {
-    if (Store(rightText_, text)) update();
+    if (StoreIfChanged(rightText_, text)) update();
 }

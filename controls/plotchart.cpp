@@ -9,6 +9,7 @@
 
 #include "colors.h"
 #include "ticks.h"
+#include "setter.h"
 #include "windowfont.h"
 
 using namespace controls;
@@ -43,13 +44,6 @@ Qt::PenStyle QtPenStyle(TPenStyle style) {
 // a vertical one along the left unless it asks for the right.
 bool OnFarSide(const TScale& scale, bool horizontal) {
     return horizontal ? scale.ScaleLocation == slTop : scale.ScaleLocation == slRight;
-}
-
-template <typename T>
-bool Store(T& field, const T& value) {
-    if (field == value) return false;
-    field = value;
-    return true;
 }
 
 }  // namespace
@@ -92,25 +86,25 @@ QRect TPlotChart::PlotArea() const { return controls::PlotArea(size(), margins_)
 // --- Properties ------------------------------------------------------------
 
 void TPlotChart::SetMarginLeft(int pixels) {
-    if (Store(margins_.Left, std::max(0, pixels))) update();
+    if (StoreIfChanged(margins_.Left, std::max(0, pixels))) update();
 }
 void TPlotChart::SetMarginRight(int pixels) {
-    if (Store(margins_.Right, std::max(0, pixels))) update();
+    if (StoreIfChanged(margins_.Right, std::max(0, pixels))) update();
 }
 void TPlotChart::SetMarginTop(int pixels) {
-    if (Store(margins_.Top, std::max(0, pixels))) update();
+    if (StoreIfChanged(margins_.Top, std::max(0, pixels))) update();
 }
 void TPlotChart::SetMarginBottom(int pixels) {
-    if (Store(margins_.Bottom, std::max(0, pixels))) update();
+    if (StoreIfChanged(margins_.Bottom, std::max(0, pixels))) update();
 }
 void TPlotChart::SetChartColor(const QColor& color) {
-    if (Store(chartColor_, color)) update();
+    if (StoreIfChanged(chartColor_, color)) update();
 }
 void TPlotChart::SetChartFrameColor(const QColor& color) {
-    if (Store(chartFrameColor_, color)) update();
+    if (StoreIfChanged(chartFrameColor_, color)) update();
 }
 void TPlotChart::SetWindColor(const QColor& color) {
-    if (Store(windColor_, color)) update();
+    if (StoreIfChanged(windColor_, color)) update();
 }
 
 QColor TPlotChart::DataColor() const { return QColor::fromRgba(model_.Attributes().Color); }
@@ -123,20 +117,20 @@ void TPlotChart::SetClassDefault(int itemClass) {
 void TPlotChart::SetLayer(int layer) { model_.SetCurrentLayer(layer); }
 
 void TPlotChart::SetGridStyle(TGridStyle style) {
-    if (Store(gridStyle_, style)) update();
+    if (StoreIfChanged(gridStyle_, style)) update();
 }
 
 void TPlotChart::SetScale1XRangeLow(double value) {
-    if (Store(model_.Layer(1).X.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.RangeLow, value)) update();
 }
 void TPlotChart::SetScale1XRangeHigh(double value) {
-    if (Store(model_.Layer(1).X.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.RangeHigh, value)) update();
 }
 void TPlotChart::SetScale1YRangeLow(double value) {
-    if (Store(model_.Layer(1).Y.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.RangeLow, value)) update();
 }
 void TPlotChart::SetScale1YRangeHigh(double value) {
-    if (Store(model_.Layer(1).Y.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.RangeHigh, value)) update();
 }
 
 QSize TPlotChart::sizeHint() const { return QSize(400, 300); }
