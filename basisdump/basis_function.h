@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "QTX_extended.h"
+#include "dump_options.h"
+
+// The samples of one synthesised basis function: what GetElement returns,
+// and the Extended values behind them.
+struct BasisFunction {
+    std::vector<double> values;   // element i at [i-1]
+    std::vector<Extended> exact;  // Data()
+};
+
+// The viewer's sequence on a fresh TWavelet1D, after SetSize and
+// SetSignalExtMode: ZeroData, SetOrder, SetElement(index, 1.0),
+// InverseLevels(levels), then GetElement(i) for i = 1 ... size.
+BasisFunction SynthesiseBasis(const BasisRequest& request);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "QTX_wavelet.h"
+
+enum class OutputFormat { Csv, Tsv, Json };
+
+// One basis function as the viewer computes it, on a buffer of `size`.
+struct BasisRequest {
+    int order = 0;
+    int index = 0;
+    int size = 1024;
+    int levels = 10;
+    TWLSigExtMode mode = wseWrap;
+};
+
+struct DumpOptions {
+    enum class Task { Help, Basis, Filters };
+    Task task = Task::Help;
+
+    BasisRequest basis;   // Task::Basis
+    int filterOrder = 0;  // Task::Filters
+
+    OutputFormat format = OutputFormat::Csv;
+    bool exact = false;
+    bool force = false;
+    std::string outputPath;  // the numbers; empty: standard output
+    std::string pngPath;     // empty: no picture
+    std::string svgPath;
+    int width = 618;  // the viewer's chart
+    int height = 473;
+
+    bool WantsPicture() const { return !pngPath.empty() || !svgPath.empty(); }
+    // Standard output carries the numbers unless --output names a file or
+    // the run draws a picture.
+    bool NumbersToStandardOutput() const { return outputPath.empty() && !WantsPicture(); }
+};
+
+// Parses the arguments after the program name. Throws BadRequest with a
+// one-line message that says what is wrong and what is allowed.
+DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+
+// The names --mode and --format accept, for messages and output.
+const char* ModeName(TWLSigExtMode mode);

@@ -1,0 +1,40 @@
+#include "dump_program.h"
+
+#include <QProcess>
+#include <sstream>
+
+DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder) {
+    QProcess process;
+    if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(BASISDUMP_EXECUTABLE), arguments);
+    DumpRun run;
+    // A generous bound against a hang; no test depends on how long it takes.
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "basisdump did not finish normally";
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+std::vector<std::string> Lines(const QByteArray& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text.toStdString());
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = line.find(separator, start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string::npos) return fields;
+        start = end + 1;
+    }
+}

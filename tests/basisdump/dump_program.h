@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// What one run of the basisdump program did.
+struct DumpRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs basisdump with `arguments` in `folder` (the test's own, when given).
+DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder = {});
+
+// The lines of a text, without their line ends; a last line end is no
+// empty line.
+std::vector<std::string> Lines(const QByteArray& text);
+
+// The fields of a line separated by `separator`.
+std::vector<std::string> Fields(const std::string& line, char separator = ',');

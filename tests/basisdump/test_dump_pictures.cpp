@@ -1,0 +1,102 @@
+// basisdump's pictures: the PNG is the viewer's chart, pixel for pixel, and
+// the SVG holds the same drawing at the size asked for.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalBlocker>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include "dump_program.h"
+#include "mainfrm.h"
+#include "widget_probe.h"
+
+namespace {
+
+// The viewer's chart after the user chose `order` and `coefficient`.
+QImage ViewerChart(TForm1& form, int order, int coefficient) {
+    {
+        const QSignalBlocker blockOrder(form.SBarOrder);
+        const QSignalBlocker blockCoeff(form.SBarCoeff);
+        form.SBarOrder->setValue(order);
+        form.SBarCoeff->setValue(coefficient);
+    }
+    form.ShowWavelet();
+    DeliverPendingEvents();
+    return form.RC1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures of one size differ: the count and the first pixel.
+std::string Differences(const QImage& expected, const QImage& actual) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (expected.pixel(x, y) != actual.pixel(x, y) && count++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return std::to_string(count) + " pixels differ" + first;
+}
+
+}  // namespace
+
+TEST(DumpPictures, PngIsTheViewersChart) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 form;
+    ASSERT_TRUE(ShowAndWait(form));
+    ASSERT_EQ(form.RC1->size(), QSize(618, 473));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    // The opening picture, the flat scaling function (the equal-values
+    // fit), a short wavelet at the right edge, the longest filters.
+    const std::pair<int, int> choices[] = {{1, 2}, {5, 1}, {1, 1024}, {30, 700}, {4, 7}};
+    for (const auto& [order, coefficient] : choices) {
+        SCOPED_TRACE("order " + std::to_string(order) + ", coefficient " +
+                     std::to_string(coefficient));
+        const QString name = QStringLiteral("chart-%1-%2.png").arg(order).arg(coefficient);
+        const DumpRun run = RunDumpProgram({"--order", QString::number(order), "--index",
+                                            QString::number(coefficient), "--png", name},
+                                           folder.path());
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+
+        const QImage expected = ViewerChart(form, order, coefficient);
+        const QImage written =
+            QImage(QDir(folder.path()).filePath(name), "PNG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected) << Differences(expected, written);
+    }
+}
+
+// --width and --height size both pictures; the SVG is one a renderer
+// accepts, one unit a pixel, with the curve as a polyline.
+TEST(DumpPictures, SvgAndPngTakeTheSizeAskedFor) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const DumpRun run = RunDumpProgram(
+        {"--order", "2", "--index", "6", "--size", "256", "--png", "wide.png", "--svg", "wide.svg",
+         "--width", "800", "--height=300", "--output", "wide.csv"},
+        folder.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QDir dir(folder.path());
+    EXPECT_EQ(QImage(dir.filePath("wide.png"), "PNG").size(), QSize(800, 300));
+
+    QSvgRenderer renderer(dir.filePath("wide.svg"));
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 800, 300));
+    QFile svg(dir.filePath("wide.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<title>Daubechies order 2, coefficient 6</title>"));
+    EXPECT_TRUE(text.contains("<polyline"));
+
+    // The numbers went to their file, none to standard output.
+    EXPECT_TRUE(run.out.isEmpty());
+    QFile numbers(dir.filePath("wide.csv"));
+    ASSERT_TRUE(numbers.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Lines(numbers.readAll()).size(), 257u);
+}

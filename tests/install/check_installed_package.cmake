@@ -1,0 +1,61 @@
+# Installs the engine into a staging prefix, builds examples/consumer against
+# it with find_package, and checks that the installed library computes what
+# the engine of the build tree computes, to the bit.
+#
+# Variables: BUILD_DIR, WORK_DIR, CONSUMER_SOURCE, GENERATOR, CXX_COMPILER,
+# BUILD_TYPE, CONSUMER_FLAGS (may be empty), IN_TREE (the in-tree build of
+# the same example).
+
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${output}\n${errors}")
+  endif()
+endfunction()
+
+set(staging ${WORK_DIR}/staging)
+set(consumer_build ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component QTXWavelet --prefix ${staging})
+foreach(header QTX_wavelet.h QTX_extended.h QTX_daubechies.h)
+  if(NOT EXISTS ${staging}/include/QTXWavelet/${header})
+    message(FATAL_ERROR "the install lacks include/QTXWavelet/${header}")
+  endif()
+endforeach()
+
+run_step("configuring the consumer" ${CMAKE_COMMAND}
+  -S ${CONSUMER_SOURCE} -B ${consumer_build} -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  -DCMAKE_PREFIX_PATH=${staging}
+  -DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}
+  -DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS})
+
+# The package must come from the staging prefix, not from anywhere else.
+file(STRINGS ${consumer_build}/CMakeCache.txt found_at REGEX "^QTXWavelet_DIR:")
+string(REGEX REPLACE "^[^=]*=" "" found_at "${found_at}")
+file(REAL_PATH "${found_at}" found_at)
+file(REAL_PATH "${staging}" staging_real)
+string(FIND "${found_at}" "${staging_real}/" at)
+if(NOT at EQUAL 0)
+  message(FATAL_ERROR "QTXWavelet was found at '${found_at}', outside the staging prefix ${staging_real}")
+endif()
+
+run_step("building the consumer" ${CMAKE_COMMAND} --build ${consumer_build})
+
+# order index: the first basis functions, a wavelet of the finest level, the
+# longest filters.
+foreach(request "4;7" "1;3" "2;1" "30;1024")
+  execute_process(COMMAND ${consumer_build}/print_basis ${request}
+    RESULT_VARIABLE installed_status OUTPUT_VARIABLE installed ERROR_VARIABLE installed_errors)
+  execute_process(COMMAND ${IN_TREE} ${request}
+    RESULT_VARIABLE tree_status OUTPUT_VARIABLE tree)
+  if(NOT installed_status EQUAL 0 OR NOT tree_status EQUAL 0)
+    message(FATAL_ERROR "print_basis ${request}: installed ${installed_status}, in tree ${tree_status}\n${installed_errors}")
+  endif()
+  if(NOT installed STREQUAL tree)
+    message(FATAL_ERROR "print_basis ${request} differs\ninstalled:\n${installed}\nin tree:\n${tree}")
+  endif()
+  message(STATUS "print_basis ${request}:\n${installed}")
+endforeach()
