@@ -42,19 +42,23 @@ void TWavelet1D::SetWaveletFamily(TWaveletFamily value) { FWaveletFamily = value
 
 void TWavelet1D::SetOrder(int value) {
     if (value < QTX::kMinDaubechiesOrder || value > QTX::kMaxDaubechiesOrder) RaiseError(kTextBadOrder);
-    FOrder = value;
     const int taps = 2 * value;
-    FLowPass.resize(static_cast<std::size_t>(taps));
-    FHighPass.resize(static_cast<std::size_t>(taps));
     const std::span<const Extended> table = QTX::DaubechiesTable(value);
+    // Both filters are built aside and swapped in with Order, so that running
+    // out of memory half-way leaves all three as they were: a step must never
+    // meet filters whose length differs from 2 * Order.
+    std::vector<Extended> low(table.begin(), table.end());
+    std::vector<Extended> high(static_cast<std::size_t>(taps));
     // HighPass is the alternating flip: reversed, with the values that then
     // stand at odd positions negated.
     Extended sign = -1.0L;
     for (int i = 0; i < taps; ++i) {
-        FLowPass[i] = table[i];
-        FHighPass[taps - 1 - i] = sign * FLowPass[i];
+        high[taps - 1 - i] = sign * low[i];
         sign = -sign;
     }
+    FLowPass.swap(low);
+    FHighPass.swap(high);
+    FOrder = value;
 }
 
 void TWavelet1D::SetSize(int value) {

@@ -1,0 +1,29 @@
+// Fuzz entry: decodes the input into calls on one component named DWT1 and
+// runs them on the engine and on the reference model side by side. Any
+// difference aborts with the calls made so far, ready to paste into a test.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lockstep.h"
+#include "operations.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Lockstep lockstep;
+    OperationDecoder decoder(data, size);
+    std::vector<std::string> calls;
+    while (!decoder.Done()) {
+        const Operation op = decoder.Next(lockstep.Size());
+        calls.push_back(Describe(op));
+        const std::string diff = lockstep.Apply(op);
+        if (diff.empty()) continue;
+        std::fprintf(stderr, "engine and reference model differ after call %zu\n", calls.size());
+        for (const std::string& call : calls) std::fprintf(stderr, "  DWT1.%s;\n", call.c_str());
+        std::fprintf(stderr, "%s", diff.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "lockstep.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <span>
+#include <typeinfo>
+
+namespace {
+
+constexpr const char* kName = "DWT1";
+
+// How a call ended: normally (with GetElement's result), or by which error.
+struct Outcome {
+    std::string error;
+    double result = 0.0;
+};
+
+bool SameValue(long double a, long double b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+bool SameValue(double a, double b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string Hex(long double v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%La", v);
+    return text;
+}
+
+std::string CompareValues(const char* what, std::span<const Extended> engine, const std::vector<long double>& model) {
+    if (engine.size() != model.size())
+        return std::string(what) + " has " + std::to_string(engine.size()) + " elements, model " +
+               std::to_string(model.size()) + "\n";
+    std::string diff;
+    int shown = 0;
+    for (std::size_t i = 0; i < model.size() && shown < 8; ++i) {
+        if (SameValue(engine[i], model[i])) continue;
+        diff += std::string(what) + "[" + std::to_string(i) + "] engine " + Hex(engine[i]) + " model " +
+                Hex(model[i]) + "\n";
+        ++shown;
+    }
+    return diff;
+}
+
+template <class Call>
+Outcome RunEngine(Call&& call) {
+    Outcome out;
+    try {
+        out.result = call();
+    } catch (const EQTXWaveletError& e) {
+        out.error = typeid(e) == typeid(EQTXWaveletError) ? "EQTXWaveletError: " : "subclass of EQTXWaveletError: ";
+        out.error += e.what();
+    } catch (const std::bad_alloc&) {
+        out.error = "std::bad_alloc";
+    } catch (const std::exception& e) {
+        out.error = std::string("unexpected ") + typeid(e).name() + ": " + e.what();
+    } catch (...) {
+        out.error = "unexpected exception of unknown type";
+    }
+    return out;
+}
+
+template <class Call>
+Outcome RunModel(Call&& call) {
+    Outcome out;
+    try {
+        out.result = call();
+    } catch (const ReferenceError& e) {
+        out.error = std::string("EQTXWaveletError: ") + e.what();
+    }
+    return out;
+}
+
+// Calls `op` on a component with the interface of TWavelet1D; returns
+// GetElement's result, 0.0 for every other call.
+template <class Component, class ToMode, class ToFamily>
+double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily) {
+    switch (op.kind) {
+        case OperationKind::SetOrder: c.SetOrder(op.number); break;
+        case OperationKind::SetSize: c.SetSize(op.number); break;
+        case OperationKind::SetSignalExtMode: c.SetSignalExtMode(toMode(op.number)); break;
+        case OperationKind::SetWaveletFamily: c.SetWaveletFamily(toFamily(op.number)); break;
+        case OperationKind::ZeroData: c.ZeroData(); break;
+        case OperationKind::GetElement: return c.GetElement(op.number);
+        case OperationKind::SetElement: c.SetElement(op.number, op.value); break;
+        case OperationKind::SingleStep: c.SingleStep(op.inverse); break;
+        case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
+        case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+Lockstep::Lockstep() : model_(kName) { engine_.setObjectName(kName); }
+
+std::string Lockstep::Apply(const Operation& op) {
+    const Outcome engine = RunEngine([&] {
+        return Call(
+            engine_, op, [](int v) { return static_cast<TWLSigExtMode>(v); },
+            [](int v) { return static_cast<TWaveletFamily>(v); });
+    });
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+    const Outcome model = RunModel([&] { return Call(model_, op, byte, byte); });
+
+    std::string diff;
+    if (engine.error != model.error)
+        diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) + "], model [" +
+                (model.error.empty() ? "returned" : model.error) + "]\n";
+    if (!SameValue(engine.result, model.result))
+        diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
+    return diff + CompareState();
+}
+
+std::string Lockstep::CompareState() const {
+    std::string diff;
+    const auto field = [&diff](const char* name, int engine, int model) {
+        if (engine != model)
+            diff += std::string(name) + ": engine " + std::to_string(engine) + " model " + std::to_string(model) + "\n";
+    };
+    field("Order", engine_.Order(), model_.order);
+    field("Size", engine_.Size(), model_.size);
+    field("SignalExtMode", engine_.SignalExtMode(), model_.mode);
+    field("WaveletFamily", engine_.WaveletFamily(), model_.family);
+    diff += CompareValues("Data", engine_.Data(), model_.data);
+    diff += CompareValues("LowPass", engine_.LowPass(), model_.lowPass);
+    diff += CompareValues("HighPass", engine_.HighPass(), model_.highPass);
+    return diff;
+}

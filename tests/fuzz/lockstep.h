@@ -1,0 +1,33 @@
+#pragma once
+
+// Runs the same calls on a TWavelet1D and on the reference model and says
+// how they differ: in what the call returned or raised, or in any part of the
+// state afterwards (settings, every element of Data, both filters).
+//
+// Values compare by their 10 significant bytes, with one exception: two NaNs
+// count as equal whatever their sign and payload. x87 arithmetic does pick
+// payloads deterministically, but which NaN survives a sum depends on how
+// the operands are paired, and a faster step that pairs them differently is
+// still correct.
+
+#include <string>
+
+#include "QTX_wavelet.h"
+#include "operations.h"
+#include "reference_wavelet.h"
+
+class Lockstep {
+public:
+    Lockstep();
+
+    int Size() const { return model_.size; }
+
+    // Empty when both sides agree after the call, else what differs.
+    std::string Apply(const Operation& op);
+
+private:
+    std::string CompareState() const;
+
+    TWavelet1D engine_;
+    ReferenceWavelet1D model_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+// A plain reference model of TWavelet1D for the lockstep fuzz target: the
+// same contract written as literal loops, with nothing shared with the engine
+// but the Daubechies tables (data that has its own test). Where the two
+// disagree, one of them is wrong.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What the model raises where the component must raise EQTXWaveletError.
+class ReferenceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ReferenceWavelet1D {
+public:
+    explicit ReferenceWavelet1D(std::string name);
+
+    void SetOrder(int value);
+    void SetSize(int value);
+    // Any byte is stored; a mode other than zero-pad or symmetric wraps.
+    void SetSignalExtMode(std::uint8_t value) { mode = value; }
+    void SetWaveletFamily(std::uint8_t value) { family = value; }
+
+    void ZeroData();
+    double GetElement(int index) const;
+    void SetElement(int index, double value);
+
+    void SingleStep(bool inverse) { Step(size, inverse); }
+    void TransformLevels(int levels, bool inverse);
+    void InverseLevels(int levels) { TransformLevels(levels, true); }
+
+    std::string name;
+    int order = 0;
+    int size = 0;
+    std::uint8_t mode = 0;    // wseWrap
+    std::uint8_t family = 0;  // wlfDaubechies
+    std::vector<long double> data;
+    std::vector<long double> lowPass;
+    std::vector<long double> highPass;
+
+private:
+    // One analysis or synthesis step over data[0 ... length-1].
+    void Step(int length, bool inverse);
+    [[noreturn]] void Fail(const char* text) const;
+};
