@@ -12,17 +12,27 @@
 //   the L/2 approximation coefficients first and the L/2 details after them.
 //   After a full forward transform Data()[0] is the coarsest approximation,
 //   Data()[1] the coarsest detail, Data()[2..3] the next level, and so on.
+//   An inverse step reads the same layout (approximations in the first half
+//   of the stretch, details in the second) and writes L samples over it.
+//   TransformLevels(K, true) steps over the first 2, 4, ..., 2^K elements, so
+//   with Size = 2^K a single 1.0 at element c synthesises basis function c:
+//   1 the coarsest scaling function, 2 the coarsest wavelet, and so on.
+// - Extension: for output j of a stretch, tap k meets position
+//   2j + k + 2 - 2*Order, which lies up to 2*Order - 2 before the start of
+//   the stretch but never past its end; only the start is extended, by the
+//   rule of SignalExtMode (see TWLSigExtMode below).
 // - Arithmetic: every product and every sum is rounded to Extended, in the
 //   order of the step's tap loop, so results are reproducible to the bit.
-// - Values that are not finite are carried like any other: NaN and infinities
-//   propagate through the steps by IEEE rules, and GetElement rounds to the
-//   nearest double, so a magnitude beyond the double range reads back as an
-//   infinity of its sign (no error is raised).
+// - Values that are not finite are carried like any other: SetElement stores
+//   NaN and infinities as given, one such element turns every output its
+//   taps reach non-finite (opposite infinities meeting in a sum give NaN),
+//   and GetElement rounds to the nearest double, so a magnitude beyond the
+//   double range reads back as an infinity of its sign (no error is raised).
 // - Errors are EQTXWaveletError, raised before anything changes, with the
 //   message  Component "<Name>": <text>  where <text> is one of
-//     data length must be power of 2
-//     not enough memory on heap
-//     invalid order of Daubechies wavelet family
+//     data length must be power of 2               (SetSize)
+//     not enough memory on heap                    (SetSize, constructor)
+//     invalid order of Daubechies wavelet family   (SetOrder)
 //   The scratch array of a step is not guarded: std::bad_alloc reaches the
 //   caller, and that step has not touched the buffer.
 
