@@ -4,6 +4,7 @@
 #include <new>
 
 #include "QTX_daubechies.h"
+#include "QTX_transform_step.h"
 
 namespace {
 
@@ -109,41 +110,6 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
 void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
-    if (Length <= 1) return;
-    const int half = Length / 2;
-    const int mask = Length - 1;
-    const int taps = 2 * FOrder;
-    std::vector<Extended> scratch(static_cast<std::size_t>(Length), 0.0L);
-    Extended* const data = FData.data() + Offset;
-
-    for (int j = 0; j < half; ++j) {
-        for (int k = 0; k < taps; ++k) {
-            // Position, relative to the stretch, of the sample tap k meets for
-            // output j; it never passes the end, only the start.
-            int p = 2 * j + k + 2 - taps;
-            int e;
-            switch (FSignalExtMode) {
-                case wseZeroPad:
-                    if (p < 0) continue;
-                    e = p;
-                    break;
-                case wseSymmetric:
-                    if (p < 0) p = -p - 1;
-                    e = p & mask;
-                    break;
-                case wseWrap:
-                default:
-                    e = p & mask;
-                    break;
-            }
-            if (Inverse) {
-                scratch[e] += FLowPass[k] * data[j];
-                scratch[e] += FHighPass[k] * data[half + j];
-            } else {
-                scratch[j] += FLowPass[k] * data[e];
-                scratch[half + j] += FHighPass[k] * data[e];
-            }
-        }
-    }
-    std::copy(scratch.begin(), scratch.end(), data);
+    QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
+                           Inverse);
 }

@@ -1,0 +1,470 @@
+#include "QTX_transform_step.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "QTX_daubechies.h"
+
+// How the step is made fast without changing a bit
+//
+// On x87 each product costs one FMUL and one FADD, and the two share one
+// issue slot per cycle here (AMD Zen 3), so 2 cycles a product is the floor.
+// What the plain loop adds on top is 80-bit memory traffic: per product it
+// loads the filter value, the sample and the running sum (FLD m80, about 4
+// cycles of microcode each) and stores the sum back (FSTP m80). This step
+// keeps the sums in registers and computes two neighbouring output pairs at
+// once, so that each loaded value serves two products: one load a product
+// instead of three loads and a store. The filter values come with FLD m80;
+// the samples come from a scratch copy that holds each value as the exact
+// sum hi + lo of two doubles, rebuilt by FLD m64 + FADD m64, which costs one
+// issue slot instead of microcode. Half the loads each way keeps both busy:
+// about 10 cycles for the 4 products of a kernel step. A value that no pair
+// of doubles holds exactly (beyond the double exponent range, NaN,
+// infinity) sends the whole step down the same path with the 80-bit values
+// copied instead.
+//
+// Reading from the scratch copy lets the outputs go straight into the
+// buffer, so the step needs no copy-back.
+//
+// Both directions share one kernel. Forward, output pair j (approximation j
+// and detail j) is the two sums over k of lo[k] * x[2j+k+2-2N] and
+// hi[k] * x[2j+k+2-2N]. Inverse, an output element 2m+q (q = 0, 1) away from
+// the ends receives, for j = m ... m+N-1 in ascending order, the terms
+// lo[k] * a[j] and then hi[k] * d[j] with k = 2(m+N-1-j) + q, where a and d
+// are the approximation and detail halves. Interleaving a and d (a0 d0 a1 d1
+// ...) turns that into the forward shape: step s of the sum over 2N steps
+// reads sample 2m+s of the interleaved copy with the filter pair
+// (lo[2i], lo[2i+1]) or (hi[2i], hi[2i+1]), i = N-1-s/2, for the even and the
+// odd output at once.
+//
+// The kernel takes a stream of 2N filter pairs (a_s, b_s) and, for a block
+// at sample offset 2m (forward: 2j+2-2N), forms four sums
+//   S0 = sum a_s * y[2m+s]    S2 = sum b_s * y[2m+s]
+//   S1 = sum a_s * y[2m+2+s]  S3 = sum b_s * y[2m+2+s]
+// each in ascending s, starting from +0 as the plain loop's zeroed scratch
+// does. Per step it loads two filter values and two samples for four
+// products. The samples at the start of the stretch whose taps wrap, are
+// padded or mirrored, and the last few, are done by plain code in the
+// original order.
+
+namespace QTX {
+namespace {
+
+// A sample as the exact sum of two doubles.
+struct DoublePair {
+    double hi;
+    double lo;
+};
+
+union ScratchSlot {
+    Extended value;
+    DoublePair pair;
+};
+static_assert(sizeof(ScratchSlot) == 16 && sizeof(Extended) == 16,
+              "the kernel addresses 16-byte cells");
+
+// One step of the kernel's filter stream.
+struct FilterPair {
+    Extended a;
+    Extended b;
+};
+static_assert(sizeof(FilterPair) == 32, "the kernel addresses 32-byte filter pairs");
+
+constexpr int kMaxTaps = 2 * kMaxDaubechiesOrder;
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels answer EINVAL
+#endif
+
+// The step's scratch array. Small ones come from operator new. From 2 MiB on
+// the pages are mapped directly, asking for transparent huge pages and
+// faulting them all in with one call: malloc would map blocks above 32 MiB
+// afresh for every step, and touching fresh 4 KiB pages one by one costs
+// about 2.5 us each on a virtual machine, at 2^23 samples nearly half the
+// step's own time; the blocks it keeps for reuse below that would stay
+// resident beside the largest scratch and push the peak past buffer +
+// scratch. Either way the memory is claimed before the step writes
+// anything, and a failure is std::bad_alloc.
+class ScratchArray {
+public:
+    explicit ScratchArray(int count)
+        : bytes_(static_cast<std::size_t>(count) * sizeof(ScratchSlot)) {
+        if (bytes_ < kMappedBytes) {
+            cells_ = new ScratchSlot[static_cast<std::size_t>(count)];
+            return;
+        }
+        void* pages =
+            mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        madvise(pages, bytes_, MADV_HUGEPAGE);  // a hint; ignored where huge pages are off
+        if (madvise(pages, bytes_, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
+            munmap(pages, bytes_);
+            throw std::bad_alloc();
+        }
+        cells_ = static_cast<ScratchSlot*>(pages);
+        mapped_ = true;
+    }
+    ~ScratchArray() {
+        if (mapped_)
+            munmap(cells_, bytes_);
+        else
+            delete[] cells_;
+    }
+    ScratchArray(const ScratchArray&) = delete;
+    ScratchArray& operator=(const ScratchArray&) = delete;
+
+    ScratchSlot* get() const { return cells_; }
+
+private:
+    static constexpr std::size_t kMappedBytes = std::size_t{2} << 20;
+    std::size_t bytes_;
+    ScratchSlot* cells_ = nullptr;
+    bool mapped_ = false;
+};
+
+// Whether hi + lo below gives x back exactly: true for zeros and for normal
+// values with exponents -1011 ... 1022. Then hi = x rounded to double is
+// finite and normal, and lo = x - hi, at most 11 bits from 2^(e-63) up,
+// fits a double without underflow. Read from the bits, which is cheaper than
+// rebuilding and comparing.
+inline bool FitsDoublePair(const Extended& x) {
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::memcpy(&significand, &x, 8);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+    const unsigned exponent = signAndExponent & 0x7fffu;
+    constexpr unsigned kLowest = 16383 - 1011;
+    constexpr unsigned kHighest = 16383 + 1022;
+    const bool normal = (exponent - kLowest <= kHighest - kLowest) & (significand >> 63 != 0);
+    const bool zero = (exponent == 0) & (significand == 0);
+    return normal | zero;
+}
+
+// hi = x rounded to double, lo = x - hi. (For x = -0 that gives +0 back,
+// which no output can tell apart: every sum starts at +0, and +0 + (-0) is
+// +0.) Written out because compiled code passes hi and lo through the stack
+// into one 16-byte store, whose failed store forwarding costs more than the
+// rest of the split.
+inline void Split(const Extended& x, DoublePair& out) {
+    asm("fldt %[x]\n\t"
+        "fstl %[hi]\n\t"
+        "fsubl %[hi]\n\t"  // x - hi, exact
+        "fstpl %[lo]\n\t"
+        : [hi] "=&m"(out.hi), [lo] "=&m"(out.lo)
+        : [x] "m"(x)
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+
+// Fills the scratch with the stretch, interleaving its halves for the
+// inverse step. Returns false, leaving the scratch partly written, if some
+// value has no exact double pair.
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+    bool exact = true;
+    if (!interleave) {
+        for (int i = 0; i < length; ++i) {
+            exact &= FitsDoublePair(data[i]);
+            Split(data[i], cells[i].pair);
+        }
+    } else {
+        const int half = length / 2;
+        for (int t = 0; t < half; ++t) {
+            exact &= FitsDoublePair(data[t]) & FitsDoublePair(data[half + t]);
+            Split(data[t], cells[2 * t].pair);
+            Split(data[half + t], cells[2 * t + 1].pair);
+        }
+    }
+    return exact;
+}
+
+// Copies the bytes: an Extended assignment would go through FLD/FSTP m80.
+void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+    if (!interleave) {
+        std::memcpy(static_cast<void*>(cells), data,
+                    static_cast<std::size_t>(length) * sizeof(Extended));
+        return;
+    }
+    const int half = length / 2;
+    for (int t = 0; t < half; ++t) {
+        std::memcpy(static_cast<void*>(&cells[2 * t]), &data[t], sizeof(Extended));
+        std::memcpy(static_cast<void*>(&cells[2 * t + 1]), &data[half + t], sizeof(Extended));
+    }
+}
+
+struct PairSamples {
+    const ScratchSlot* cells;
+    Extended operator()(int i) const {
+        return static_cast<Extended>(cells[i].pair.hi) + static_cast<Extended>(cells[i].pair.lo);
+    }
+};
+
+struct ValueSamples {
+    const ScratchSlot* cells;
+    Extended operator()(int i) const { return cells[i].value; }
+};
+
+// The x87 code of one kernel step s, for both ways of loading a sample.
+// Stack on entry and exit: S0 S1 S2 S3. CO and XO are the byte offsets of
+// the step within the filter stream (32 per step) and the samples (16).
+// clang-format off
+#define QTX_LOAD_PAIR(XO)  "fldl " #XO "(%[x],%[k])\n\t faddl " #XO "+8(%[x],%[k])\n\t"
+#define QTX_LOAD_VALUE(XO) "fldt " #XO "(%[x],%[k])\n\t"
+#define QTX_KERNEL_STEP(LOAD, CO, XO0, XO1)                                              \
+    "fldt " #CO "(%[f],%[k],2)\n\t"              /* a  S0 S1 S2 S3 */                   \
+    "fldt " #CO "+16(%[f],%[k],2)\n\t"           /* b  a  S0 ... */                     \
+    LOAD(XO0)                                    /* y0 b  a  S0 S1 S2 S3 */             \
+    "fld %%st(0)\n\t"                                                                    \
+    "fmul %%st(3), %%st\n\t"                     /* a*y0 y0 b a S0 ... */               \
+    "faddp %%st, %%st(4)\n\t"                    /* S0 += a*y0 */                       \
+    "fmul %%st(1), %%st\n\t"                     /* b*y0 b a S0 S1 S2 S3 */             \
+    "faddp %%st, %%st(5)\n\t"                    /* S2 += b*y0 */                       \
+    LOAD(XO1)                                    /* y1 b a S0 S1 S2 S3 */               \
+    "fmul %%st, %%st(1)\n\t"                     /* y1 b*y1 a ... */                    \
+    "fmulp %%st, %%st(2)\n\t"                    /* b*y1 a*y1 S0 S1 S2 S3 */            \
+    "faddp %%st, %%st(5)\n\t"                    /* S3 += b*y1 */                       \
+    "faddp %%st, %%st(2)\n\t"                    /* S1 += a*y1 */
+// clang-format on
+
+// Runs `blocks` blocks. Block n reads samples from x + 4n (steps*16 bytes
+// on) and stores S0 at p, S1 at p + pairOffset, S2 at q, S3 at q +
+// pairOffset, where p and q move on by `advance` bytes per block. steps is
+// even and at least 2.
+// clang-format off
+#define QTX_DEFINE_KERNEL(NAME, LOAD)                                                       \
+    [[gnu::noinline]] void NAME(const ScratchSlot* x, const FilterPair* filters, int steps, \
+                                Extended* p, Extended* q, std::ptrdiff_t pairOffset,        \
+                                std::ptrdiff_t advance, int blocks) {                       \
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(steps) * 16;                 \
+        std::ptrdiff_t k;                                                                   \
+        std::ptrdiff_t count = blocks;                                                      \
+        asm volatile(                                                                       \
+            "1:\n\t"                                                                        \
+            "xor %[k], %[k]\n\t"                                                            \
+            "fldz\n\t fldz\n\t fldz\n\t fldz\n\t"                                           \
+            "2:\n\t"                                                                        \
+            QTX_KERNEL_STEP(LOAD, 0, 0, 32)                                                 \
+            QTX_KERNEL_STEP(LOAD, 32, 16, 48)                                               \
+            "add $32, %[k]\n\t"                                                             \
+            "cmp %[end], %[k]\n\t"                                                          \
+            "jne 2b\n\t"                                                                    \
+            "fstpt (%[p])\n\t"                                                              \
+            "fstpt (%[p],%[po])\n\t"                                                        \
+            "fstpt (%[q])\n\t"                                                              \
+            "fstpt (%[q],%[po])\n\t"                                                        \
+            "add $64, %[x]\n\t"                                                             \
+            "add %[adv], %[p]\n\t"                                                          \
+            "add %[adv], %[q]\n\t"                                                          \
+            "dec %[count]\n\t"                                                              \
+            "jnz 1b\n\t"                                                                    \
+            : [x] "+r"(x), [p] "+r"(p), [q] "+r"(q), [count] "+r"(count), [k] "=&r"(k)      \
+            : [f] "r"(filters), [end] "r"(end), [po] "r"(pairOffset), [adv] "r"(advance)    \
+            : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",          \
+              "memory", "cc");                                                              \
+    }
+// clang-format on
+
+QTX_DEFINE_KERNEL(RunPairBlocks, QTX_LOAD_PAIR)
+QTX_DEFINE_KERNEL(RunValueBlocks, QTX_LOAD_VALUE)
+
+#undef QTX_DEFINE_KERNEL
+#undef QTX_KERNEL_STEP
+#undef QTX_LOAD_VALUE
+#undef QTX_LOAD_PAIR
+
+void RunBlocks(PairSamples s, const FilterPair* f, int steps, Extended* p, Extended* q,
+               std::ptrdiff_t po, std::ptrdiff_t adv, int blocks) {
+    RunPairBlocks(s.cells, f, steps, p, q, po, adv, blocks);
+}
+void RunBlocks(ValueSamples s, const FilterPair* f, int steps, Extended* p, Extended* q,
+               std::ptrdiff_t po, std::ptrdiff_t adv, int blocks) {
+    RunValueBlocks(s.cells, f, steps, p, q, po, adv, blocks);
+}
+
+// The stretch position that tap position p meets, or -1 if the tap is skipped.
+inline int MapPosition(int p, int mask, TWLSigExtMode mode) {
+    if (p >= 0) return p;  // taps never pass the end of the stretch
+    switch (mode) {
+        case wseZeroPad:
+            return -1;
+        case wseSymmetric:
+            return (-p - 1) & mask;
+        case wseWrap:
+        default:
+            return p & mask;
+    }
+}
+
+struct StepShape {
+    int length;
+    int half;
+    int mask;
+    int taps;  // 2N
+    const Extended* lowPass;
+    const Extended* highPass;
+    TWLSigExtMode mode;
+};
+
+// Forward output pair j in the plain loop's order; for the pairs whose taps
+// reach before the start and for a block's odd one out.
+template <class Samples>
+void ForwardPair(const StepShape& s, Samples x, Extended* data, int j) {
+    Extended low = 0.0L;
+    Extended high = 0.0L;
+    for (int k = 0; k < s.taps; ++k) {
+        const int e = MapPosition(2 * j + k + 2 - s.taps, s.mask, s.mode);
+        if (e < 0) continue;
+        const Extended sample = x(e);
+        low += s.lowPass[k] * sample;
+        high += s.highPass[k] * sample;
+    }
+    data[j] = low;
+    data[s.half + j] = high;
+}
+
+template <class Samples>
+void ForwardStep(const StepShape& s, Samples x, const FilterPair* filters, Extended* data) {
+    const int order = s.taps / 2;
+    // From firstInner on, no tap reaches before the start.
+    const int firstInner = std::min(order - 1, s.half);
+    for (int j = 0; j < firstInner; ++j) ForwardPair(s, x, data, j);
+    const int blocks = (s.half - firstInner) / 2;
+    if (blocks > 0) {
+        const int j = firstInner;
+        Samples start{x.cells + (2 * j + 2 - s.taps)};
+        RunBlocks(start, filters, s.taps, data + j, data + s.half + j, 1 * 16, 2 * 16, blocks);
+    }
+    for (int j = firstInner + 2 * blocks; j < s.half; ++j) ForwardPair(s, x, data, j);
+}
+
+// Inverse output e in the plain loop's order: ascending j, within j
+// ascending k, the low term before the high term. Tap position p = 2j+k+2-2N
+// meets e when p = e, and before the start when p wraps (p = e - tL) or is
+// mirrored (-p-1 = e + tL) onto e; ascending p within a j is ascending k.
+template <class Samples>
+void InverseOutput(const StepShape& s, Samples y, Extended* data, int e) {
+    const int lowest = 2 - s.taps;  // the tap position of j = 0, k = 0
+    std::array<int, kMaxTaps + 1> positions;
+    int count = 0;
+    if (s.mode == wseWrap) {
+        for (int p = e - (e - lowest) / s.length * s.length; p < e; p += s.length)
+            positions[count++] = p;
+    } else if (s.mode == wseSymmetric && e <= -1 - lowest) {
+        for (int p = -1 - e - (-1 - e - lowest) / s.length * s.length; p <= -1 - e; p += s.length)
+            positions[count++] = p;
+    }
+    positions[count++] = e;
+
+    // The j for which tap k = p - lowest - 2j lies in 0 ... 2N-1, as runs
+    // in ascending order (positions far apart, as a wrapped one and e, give
+    // runs far apart).
+    struct Run {
+        int first;
+        int last;
+    };
+    std::array<Run, kMaxTaps + 1> runs;
+    int runCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const int reach = positions[i] - lowest;  // 2j + k
+        const Run run{std::max(0, (reach - s.taps + 2) >> 1), std::min(s.half - 1, reach >> 1)};
+        if (run.first > run.last) continue;
+        if (runCount > 0 && run.first <= runs[runCount - 1].last + 1)
+            runs[runCount - 1].last = std::max(runs[runCount - 1].last, run.last);
+        else
+            runs[runCount++] = run;
+    }
+    Extended sum = 0.0L;
+    for (int r = 0; r < runCount; ++r) {
+        for (int j = runs[r].first; j <= runs[r].last; ++j) {
+            const Extended a = y(2 * j);
+            const Extended d = y(2 * j + 1);
+            for (int i = 0; i < count; ++i) {
+                const int k = positions[i] - lowest - 2 * j;
+                if (k < 0) continue;
+                if (k >= s.taps) break;
+                sum += s.lowPass[k] * a;
+                sum += s.highPass[k] * d;
+            }
+        }
+    }
+    data[e] = sum;
+}
+
+template <class Samples>
+void InverseStep(const StepShape& s, Samples y, const FilterPair* filters, Extended* data) {
+    const int order = s.taps / 2;
+    // Outputs lo ... hi receive only the plain terms of j = m ... m+N-1:
+    // wrapped taps (p < 0 meets L+p) land beyond hi, and so do the truncated
+    // sums at the end; mirrored taps (p < 0 meets -p-1) land below 2N-2.
+    const int lo = s.mode == wseSymmetric ? 2 * order - 2 : 0;
+    const int hi = s.length - 2 * order + 1;
+    if (lo > hi) {
+        for (int e = 0; e < s.length; ++e) InverseOutput(s, y, data, e);
+        return;
+    }
+    for (int e = 0; e < lo; ++e) InverseOutput(s, y, data, e);
+    for (int e = hi + 1; e < s.length; ++e) InverseOutput(s, y, data, e);
+
+    const int firstM = lo / 2;
+    const int lastM = s.half - order;
+    const int blocks = (lastM - firstM + 1) / 2;
+    if (blocks > 0)
+        RunBlocks(Samples{y.cells + 2 * firstM}, filters, s.taps, data + 2 * firstM,
+                  data + 2 * firstM + 1, 2 * 16, 4 * 16, blocks);
+    for (int e = 2 * (firstM + 2 * blocks); e <= hi; ++e) InverseOutput(s, y, data, e);
+}
+
+}  // namespace
+
+void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse) {
+    if (length <= 1) return;
+    const int taps = static_cast<int>(lowPass.size());
+    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || highPass.size() != lowPass.size())
+        throw std::invalid_argument(
+            "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
+
+    // Allocated first: if this throws, data is untouched.
+    const ScratchArray scratch(length);
+
+    std::array<FilterPair, kMaxTaps> filters;
+    const int order = taps / 2;
+    for (int s = 0; s < taps; ++s) {
+        if (!inverse) {
+            filters[s] = {lowPass[s], highPass[s]};
+        } else {
+            const int i = order - 1 - s / 2;
+            const std::span<const Extended> band = (s % 2 == 0) ? lowPass : highPass;
+            filters[s] = {band[2 * i], band[2 * i + 1]};
+        }
+    }
+
+    // Any mode value other than zero padding and mirroring wraps, as the
+    // plain loop's switch has it.
+    if (mode != wseZeroPad && mode != wseSymmetric) mode = wseWrap;
+    const StepShape shape{length,         length / 2,      length - 1, taps,
+                          lowPass.data(), highPass.data(), mode};
+    auto run = [&](auto samples) {
+        if (inverse)
+            InverseStep(shape, samples, filters.data(), data);
+        else
+            ForwardStep(shape, samples, filters.data(), data);
+    };
+    // With the 2 taps of order 1 each sample serves only two products, too
+    // few to repay splitting it; the 80-bit copy is faster there.
+    const bool splitPays = taps >= 4;
+    if (splitPays && LoadPairs(data, scratch.get(), length, inverse)) {
+        run(PairSamples{scratch.get()});
+    } else {
+        LoadValues(data, scratch.get(), length, inverse);
+        run(ValueSamples{scratch.get()});
+    }
+}
+
+}  // namespace QTX
