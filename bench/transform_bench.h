@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Whole transforms, a full forward then a full inverse in wrap mode, timed
+// for the engine and its two peers on the same sizes and orders.
+enum class Peer { Engine, Gsl, Literal };
+
+inline constexpr int kTransformLog2Sizes[] = {10, 14, 20, 23};
+inline constexpr int kTransformOrders[] = {2, 10, 30};
+
+// GSL's Daubechies filters go up to 20 taps: order 10.
+inline bool PeerHasOrder(Peer peer, int order) { return peer != Peer::Gsl || order <= 10; }
+
+std::string TransformBenchmarkName(Peer peer, int log2Size, int order);
+void RegisterTransformBenchmarks();
