@@ -4,8 +4,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "colors.h"
 #include "ticks.h"
@@ -46,9 +48,50 @@ bool OnFarSide(const TScale& scale, bool horizontal) {
     return horizontal ? scale.ScaleLocation == slTop : scale.ScaleLocation == slRight;
 }
 
+// Where PaintScale can draw for a scale: its axis line along the frame, the
+// ticks (at values inside the range, so along the plot area's length) and
+// the label boxes, one pixel wider for the glyphs' overhang. The parts that
+// a new range moves leave out the axis line, which only a range turning
+// invalid takes away.
+QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSize chart,
+                    bool withAxisLine) {
+    const int labelHeight = QFontMetrics(WindowFont()).height();
+    const int gap = kMajorTickLength + kLabelGap;
+    const bool farSide = OnFarSide(scale, horizontal);
+    QRegion extent;
+    if (horizontal) {
+        const int axis = farSide ? area.top() - 1 : area.bottom() + 1;
+        const int tickEnd = farSide ? axis - kMajorTickLength : axis + kMajorTickLength;
+        if (withAxisLine) extent += QRect(area.left() - 1, axis, area.width() + 2, 1);
+        extent += QRect(area.left(), std::min(axis, tickEnd), area.width(), kMajorTickLength + 1);
+        if (scale.LabelType != ftNoFigs) {
+            const int top = farSide ? axis - gap - labelHeight : axis + gap;
+            extent += QRect(0, top, chart.width(), labelHeight);
+        }
+    } else {
+        const int axis = farSide ? area.right() + 1 : area.left() - 1;
+        const int tickEnd = farSide ? axis + kMajorTickLength : axis - kMajorTickLength;
+        if (withAxisLine) extent += QRect(axis, area.top() - 1, 1, area.height() + 2);
+        extent += QRect(std::min(axis, tickEnd), area.top(), kMajorTickLength + 1, area.height());
+        if (scale.LabelType != ftNoFigs) {
+            const int rows = area.height() - 1 + labelHeight;
+            const int top = area.top() - labelHeight / 2;
+            if (farSide)
+                extent += QRect(axis + gap - 1, top, chart.width() - (axis + gap - 1), rows);
+            else
+                extent += QRect(0, top, axis - gap + 1, rows);
+        }
+    }
+    return extent;
+}
+
 }  // namespace
 
-TPlotChart::TPlotChart(QWidget* parent) : QWidget(parent), windColor_(BtnFaceColor()) {}
+TPlotChart::TPlotChart(QWidget* parent) : QWidget(parent), windColor_(BtnFaceColor()) {
+    // paintEvent fills every pixel, so Qt need not paint the window's
+    // background under the chart first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 // --- Display list ----------------------------------------------------------
 
@@ -59,7 +102,19 @@ void TPlotChart::AddPenLine(double x, double y) { model_.AddPenLine(x, y); }
 // --- Scales and fitting ----------------------------------------------------
 
 void TPlotChart::FitVerticalRange(int layer, double marginPercent) {
-    if (model_.FitVerticalRange(layer, marginPercent) && autoRedraw_) update();
+    const bool wasValid = TChartModel::IsLayer(layer) && model_.Layer(layer).Y.Range().IsValid();
+    if (!model_.FitVerticalRange(layer, marginPercent) || !autoRedraw_) return;
+    // A new vertical range moves the items, the grid, and the ticks and
+    // labels of that one scale; the rest of the chart stays as it is.
+    const QRect area = PlotArea();
+    const TScale& scale = model_.Layer(layer).Y;
+    if (area.isEmpty() || !wasValid || !scale.Range().IsValid()) {
+        update();
+        return;
+    }
+    QRegion changed(area);
+    if (scale.Visible) changed += ScaleExtent(scale, area, false, size(), false);
+    update(changed);
 }
 
 void TPlotChart::Redisplay() {
@@ -141,13 +196,23 @@ QSize TPlotChart::minimumSizeHint() const {
 
 // --- Painting ----------------------------------------------------------------
 
-void TPlotChart::paintEvent(QPaintEvent* /*event*/) {
+void TPlotChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(rect(), windColor_);
 
     const QRect area = PlotArea();
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) {
+        painter.fillRect(rect(), windColor_);
+        return;
+    }
+    // Each pixel is filled once: the margins around the plot area, then the
+    // plot area itself.
+    painter.fillRect(QRect(0, 0, width(), area.top()), windColor_);
+    painter.fillRect(QRect(0, area.bottom() + 1, width(), height() - area.bottom() - 1),
+                     windColor_);
+    painter.fillRect(QRect(0, area.top(), area.left(), area.height()), windColor_);
+    painter.fillRect(QRect(area.right() + 1, area.top(), width() - area.right() - 1, area.height()),
+                     windColor_);
     painter.fillRect(area, chartColor_);
     PaintGrid(painter, area);
 
@@ -157,10 +222,16 @@ void TPlotChart::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(-1, -1, 0, 0));
 
+    // A scale outside the region being repainted is left alone, which keeps
+    // its text layout out of updates that only move the curve and the
+    // vertical scale.
+    const QRegion& region = event->region();
     for (int layer = 1; layer <= kLayerCount; ++layer) {
         const TLayerScales& scales = model_.Layer(layer);
-        if (scales.X.Visible) PaintScale(painter, scales.X, area, true);
-        if (scales.Y.Visible) PaintScale(painter, scales.Y, area, false);
+        if (scales.X.Visible && region.intersects(ScaleExtent(scales.X, area, true, size(), true)))
+            PaintScale(painter, scales.X, area, true);
+        if (scales.Y.Visible && region.intersects(ScaleExtent(scales.Y, area, false, size(), true)))
+            PaintScale(painter, scales.Y, area, false);
     }
 
     PaintItems(painter, area);
@@ -250,8 +321,11 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     painter.setClipRect(area);
 
     // Runs of lines with the same attributes are drawn as one polyline, so a
-    // dash pattern continues across their joints.
+    // dash pattern continues across their joints. The run has room for the
+    // whole list, so building it never allocates per item.
+    const std::span<const TDisplayItem> items = model_.DisplayList().Items();
     QPolygon run;
+    run.reserve(static_cast<qsizetype>(items.size()) + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
         if (runStyle && run.size() >= 2 && runStyle->PenStyle != psClear) {
@@ -266,11 +340,21 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
 
     bool penKnown = false;
     QPoint pen;
-    for (const TDisplayItem& item : model_.DisplayList().Items()) {
-        const TLayerScales& scales = model_.Layer(std::clamp(item.Layer, 1, kLayerCount));
-        const TRange xRange = scales.X.Range();
-        const TRange yRange = scales.Y.Range();
-        if (!xRange.IsValid() || !yRange.IsValid() || std::isnan(item.X) || std::isnan(item.Y)) {
+    // The ranges of the layer the last item was on; lists rarely change layer.
+    int rangesLayer = 0;
+    TRange xRange;
+    TRange yRange;
+    bool rangesValid = false;
+    for (const TDisplayItem& item : items) {
+        const int layer = std::clamp(item.Layer, 1, kLayerCount);
+        if (layer != rangesLayer) {
+            const TLayerScales& scales = model_.Layer(layer);
+            xRange = scales.X.Range();
+            yRange = scales.Y.Range();
+            rangesValid = xRange.IsValid() && yRange.IsValid();
+            rangesLayer = layer;
+        }
+        if (!rangesValid || std::isnan(item.X) || std::isnan(item.Y)) {
             // No place for this point: the polyline breaks here.
             flush();
             penKnown = false;

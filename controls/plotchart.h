@@ -15,7 +15,9 @@ class QPainter;
 // this widget forwards to it, asks for repaints and paints what it reads.
 //
 // Repainting: ClearDisplayList, AddPenMove and AddPenLine never repaint.
-// FitVerticalRange repaints the whole chart when AutoRedraw is set.
+// FitVerticalRange, when AutoRedraw is set, repaints all that the new range
+// changes: the plot area and that scale's ticks and labels, which leaves the
+// chart as a repaint of the whole would.
 // Redisplay repaints at once: the plot area with AutoRedraw, the whole chart
 // without it. Setters of appearance settings store the value and call
 // update().

@@ -1,0 +1,144 @@
+// The chart repaints only what an update changes: the plot area and the
+// vertical scale whose range was fitted. What the window then shows must be
+// exactly what a full paint of the same state gives, pixel for pixel, or
+// some part left alone would still show the old range. Checked through runs
+// of updates as the viewer makes them (new list, fit, Redisplay), between
+// curves whose ranges and labels differ as much as possible, with the scales
+// where the viewer has them and mirrored.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "plotchart.h"
+#include "widget_probe.h"
+
+using namespace controls;
+
+namespace {
+
+struct Curve {
+    const char* name;
+    std::function<double(int)> y;  // sample i = 1 ... 1024
+};
+
+const std::vector<Curve>& Curves() {
+    static const std::vector<Curve> curves = {
+        {"square step", [](int i) { return i <= 512 ? 0.03125 : -0.03125; }},
+        {"wide sine", [](int i) { return 1800.0 * std::sin(i / 40.0); }},
+        {"narrow positive", [](int i) { return 5.0 + 1e-3 * std::cos(i / 9.0); }},
+        {"constant", [](int) { return 0.03125; }},
+        {"one spike", [](int i) { return i == 700 ? -0.7071067811865476 : 0.0; }},
+        {"wide negative", [](int i) { return -90000.0 - 7.0 * i; }},
+        {"square step again", [](int i) { return i <= 512 ? 0.03125 : -0.03125; }},
+    };
+    return curves;
+}
+
+// The viewer's update: the list rebuilt, the vertical range fitted, the
+// items shown.
+void ShowCurve(TPlotChart& chart, const Curve& curve) {
+    chart.ClearDisplayList();
+    chart.AddPenMove(1, curve.y(1));
+    for (int i = 1; i <= 1024; ++i) chart.AddPenLine(i, curve.y(i));
+    chart.FitVerticalRange(1, 5.0);
+    chart.Redisplay();
+    DeliverPendingEvents();
+}
+
+QImage OnScreen(TPlotChart& chart) {
+    return chart.screen()
+        ->grabWindow(chart.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PaintedAfresh(TPlotChart& chart) {
+    return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Equal images, or where they first differ and in how many pixels.
+::testing::AssertionResult SamePicture(const QImage& expected, const QImage& actual) {
+    if (expected.size() != actual.size()) return ::testing::AssertionFailure() << "sizes differ";
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (expected.pixel(x, y) == actual.pixel(x, y)) continue;
+            if (differing++ == 0) first = QPoint(x, y);
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
+                                         << first.x() << ", " << first.y() << ")";
+}
+
+struct Layout {
+    const char* name;
+    TScaleLocation horizontal;
+    TScaleLocation vertical;
+    int left, right, top, bottom;  // margins
+};
+
+class ChartRepaint : public ::testing::TestWithParam<Layout> {
+protected:
+    void SetUp() override {
+        const Layout& layout = GetParam();
+        chart.resize(618, 473);
+        chart.SetMarginLeft(layout.left);
+        chart.SetMarginRight(layout.right);
+        chart.SetMarginTop(layout.top);
+        chart.SetMarginBottom(layout.bottom);
+        // Scales in a colour of their own, so that an axis line left over
+        // on the frame would show.
+        TScale x = chart.Scale1X();
+        x.ColorScale = qRgb(0, 0, 200);
+        x.ScaleLocation = layout.horizontal;
+        x.RangeLow = 0;
+        x.RangeHigh = 1024;
+        chart.SetScaleX(1, x);
+        TScale y = chart.Scale1Y();
+        y.ColorScale = qRgb(0, 0, 200);
+        y.ScaleLocation = layout.vertical;
+        y.RangeLow = -1;
+        y.RangeHigh = 1;
+        chart.SetScaleY(1, y);
+        ASSERT_TRUE(ShowAndWait(chart));
+    }
+
+    TPlotChart chart;
+};
+
+TEST_P(ChartRepaint, WindowShowsWhatAFullPaintGivesAfterEveryUpdate) {
+    for (const Curve& curve : Curves()) {
+        ShowCurve(chart, curve);
+        ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "after " << curve.name;
+    }
+}
+
+TEST_P(ChartRepaint, AFitThatLeavesNoValidRangeRepaintsTheWholeChart) {
+    ShowCurve(chart, Curves()[1]);
+    // An infinite sample fits the range to -inf ... +inf: no scale can be drawn.
+    const double infinity = std::numeric_limits<double>::infinity();
+    ShowCurve(chart,
+              {"an infinite sample", [infinity](int i) { return i == 5 ? infinity : 1.0 * i; }});
+    ASSERT_FALSE(chart.Scale1Y().Range().IsValid());
+    ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "after the invalid range";
+    ShowCurve(chart, Curves()[0]);
+    ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "back to a valid range";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ChartRepaint,
+                         ::testing::Values(Layout{"viewer", slBottom, slLeft, 50, 20, 20, 40},
+                                           Layout{"mirrored", slTop, slRight, 20, 50, 40, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
