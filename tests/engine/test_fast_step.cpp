@@ -178,6 +178,28 @@ TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
     }
 }
 
+// From 2 MiB on the scratch array is mapped rather than allocated; those
+// stretches must give the same bits too.
+TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
+    std::mt19937_64 rng(77);
+    const int length = 1 << 18;
+    for (const int order : {2, 30}) {
+        const Filters f = FiltersOf(order);
+        // The second order also takes the path for values no double pair holds.
+        const Range range = order == 2 ? Range::DoublePairs : Range::Beyond;
+        for (const TWLSigExtMode mode : kModes) {
+            for (const bool inverse : {false, true}) {
+                const std::vector<Extended> input = RandomSamples(rng, length, range);
+                std::vector<Extended> expected = input;
+                std::vector<Extended> actual = input;
+                LiteralTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
+                QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
+                ASSERT_TRUE(SameBits(expected, actual)) << CaseName(order, mode, inverse, length, range);
+            }
+        }
+    }
+}
+
 TEST(FastStep, ModeValuesOutsideTheEnumerationWrapAsThePlainLoopDoes) {
     std::mt19937_64 rng(3);
     for (const int order : {2, 5, 30}) {
