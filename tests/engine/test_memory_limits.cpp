@@ -8,18 +8,15 @@
 //   length differs from 2 * Order. Allocations fail on demand for this.
 
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <span>
 
 #include "QTX_daubechies.h"
+#include "address_space_cap.h"
 #include "QTX_wavelet.h"
 
 // Counts down the allocations to come; the one at zero throws std::bad_alloc.
@@ -38,31 +35,11 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BASISVIEW_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BASISVIEW_UNDER_ASAN 1
-#endif
-#endif
-
 #ifndef BASISVIEW_UNDER_ASAN
 namespace {
 
 constexpr int kHalf = TWavelet1D::kMaxSize / 2;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-// Caps the address space at what the process maps now plus `headroom`.
-// Large blocks are always mapped on their own, so a freed scratch array is
-// given back at once instead of lingering in the heap.
-void CapAddressSpace(std::size_t headroom) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    const rlimit cap{used + headroom, used + headroom};
-    setrlimit(RLIMIT_AS, &cap);
-}
 
 // FNV-1a over the 10 significant bytes of each value.
 std::uint64_t Fingerprint(std::span<const Extended> values) {

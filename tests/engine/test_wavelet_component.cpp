@@ -4,8 +4,6 @@
 // fixes them.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -14,13 +12,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
+#include "address_space_cap.h"
 
 namespace {
 
@@ -270,10 +268,6 @@ TEST(Size, WritingTheCurrentSizeClearsTheBuffer) {
     EXPECT_FALSE(std::signbit(w.Data()[0]));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BASISVIEW_UNDER_ASAN 1
-#endif
-
 // Runs in a child process whose address space is capped just above what it
 // already uses, so the 128 MiB buffer of 2^23 Extended values cannot be had.
 TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
@@ -286,11 +280,7 @@ TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
         w.setObjectName("DWT1");
         w.SetSize(1024);
         w.SetElement(7, 0.5);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-        const rlimit cap{used + (32u << 20), used + (32u << 20)};
-        setrlimit(RLIMIT_AS, &cap);
+        CapAddressSpace(32u << 20);
         try {
             w.SetSize(TWavelet1D::kMaxSize);
         } catch (const EQTXWaveletError& e) {

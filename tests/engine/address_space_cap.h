@@ -1,0 +1,33 @@
+#pragma once
+
+// For tests that make memory run out for real: in a child process, the
+// address space is capped a little above what the process already maps.
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
+
+// The address sanitizer reserves far more address space than any cap allows,
+// so these tests skip under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define BASISVIEW_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BASISVIEW_UNDER_ASAN 1
+#endif
+#endif
+
+// Caps the address space at what the process maps now plus `headroom`.
+// Large blocks are always mapped on their own, so a freed array is given
+// back at once instead of lingering in the heap.
+inline void CapAddressSpace(std::size_t headroom) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit cap{used + headroom, used + headroom};
+    setrlimit(RLIMIT_AS, &cap);
+}
