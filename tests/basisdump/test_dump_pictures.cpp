@@ -6,25 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include "dump_program.h"
-#include "mainfrm.h"
-#include "widget_probe.h"
+#include "viewer_test_support.h"
 
 namespace {
 
 // The viewer's chart after the user chose `order` and `coefficient`.
 QImage ViewerChart(TForm1& form, int order, int coefficient) {
-    {
-        const QSignalBlocker blockOrder(form.SBarOrder);
-        const QSignalBlocker blockCoeff(form.SBarCoeff);
-        form.SBarOrder->setValue(order);
-        form.SBarCoeff->setValue(coefficient);
-    }
-    form.ShowWavelet();
+    ShowWith(form, order, coefficient);
     DeliverPendingEvents();
     return form.RC1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalBlocker>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -17,17 +16,6 @@ std::string Hex(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%a", v);
     return text;
-}
-
-// Sets both positions without raising a change, then runs the update.
-void ShowWith(TForm1& form, int order, int coefficient) {
-    {
-        const QSignalBlocker blockOrder(form.SBarOrder);
-        const QSignalBlocker blockCoeff(form.SBarCoeff);
-        form.SBarOrder->setValue(order);
-        form.SBarCoeff->setValue(coefficient);
-    }
-    form.ShowWavelet();
 }
 
 // The curve's samples 1 ... 1024, read back from the display list.

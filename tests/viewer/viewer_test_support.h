@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -44,4 +45,15 @@ inline ErrorBoxSeen RunAndDismissErrorBoxes(const std::function<void()>& action)
 inline std::unique_ptr<TForm1> MakeForm() {
     QApplication::setQuitOnLastWindowClosed(false);
     return std::make_unique<TForm1>();
+}
+
+// Sets both positions without raising a change, then runs the update.
+inline void ShowWith(TForm1& form, int order, int coefficient) {
+    {
+        const QSignalBlocker blockOrder(form.SBarOrder);
+        const QSignalBlocker blockCoeff(form.SBarCoeff);
+        form.SBarOrder->setValue(order);
+        form.SBarCoeff->setValue(coefficient);
+    }
+    form.ShowWavelet();
 }
