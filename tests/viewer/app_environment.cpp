@@ -1,25 +1,5 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-
+// The viewer's tests run under the program's own application object.
 #include "application.h"
+#include "qt_app_environment.h"
 
-namespace {
-
-// One TApplication for the run, created after gtest has parsed its flags.
-class ViewerAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<TApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "test_viewer";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<TApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kViewerApp =
-    ::testing::AddGlobalTestEnvironment(new ViewerAppEnvironment);
-
-}  // namespace
+[[maybe_unused]] static ::testing::Environment* const kViewerApp = AddQtAppEnvironment<TApplication>();
