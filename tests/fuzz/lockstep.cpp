@@ -1,5 +1,7 @@
 #include "lockstep.h"
 
+#include "QTX_transform_step.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +94,7 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
         case OperationKind::SingleStep: c.SingleStep(op.inverse); break;
         case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
         case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
+        case OperationKind::StretchStep: break;  // not a call on the component
     }
     return 0.0;
 }
@@ -101,6 +104,7 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
 Lockstep::Lockstep() : model_(kName) { engine_.setObjectName(kName); }
 
 std::string Lockstep::Apply(const Operation& op) {
+    if (op.kind == OperationKind::StretchStep) return StretchStep(op);
     const Outcome engine = RunEngine([&] {
         return Call(
             engine_, op, [](int v) { return static_cast<TWLSigExtMode>(v); },
@@ -116,6 +120,23 @@ std::string Lockstep::Apply(const Operation& op) {
     if (!SameValue(engine.result, model.result))
         diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
     return diff + CompareState();
+}
+
+// The component's filters and mode on the input's samples: the engine's fast
+// step against the model's tap loop. Neither component changes.
+std::string Lockstep::StretchStep(const Operation& op) const {
+    std::vector<Extended> engine = op.stretch;
+    std::vector<long double> model(op.stretch.begin(), op.stretch.end());
+    const int length = static_cast<int>(engine.size());
+    const Outcome ran = RunEngine([&] {
+        QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(), engine_.SignalExtMode(),
+                               op.inverse);
+        return 0.0;
+    });
+    ReferenceStep(model.data(), length, model_.lowPass, model_.highPass, model_.mode, op.inverse);
+    std::string diff;
+    if (!ran.error.empty()) diff += "outcome: engine [" + ran.error + "], model [returned]\n";
+    return diff + CompareValues("Stretch", engine, model) + CompareState();
 }
 
 std::string Lockstep::CompareState() const {

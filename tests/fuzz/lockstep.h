@@ -26,6 +26,7 @@ public:
     std::string Apply(const Operation& op);
 
 private:
+    std::string StretchStep(const Operation& op) const;
     std::string CompareState() const;
 
     TWavelet1D engine_;

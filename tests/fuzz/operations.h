@@ -3,7 +3,7 @@
 // Turns a fuzz input into calls on one wavelet component. The input is read
 // front to back, one operation after another; a short input just ends early.
 //
-// Each operation starts with a byte whose value modulo 10 picks the call:
+// Each operation starts with a byte whose value modulo 11 picks the call:
 //   0 SetOrder          selector s: s < 192 gives s % 32, else a raw int32
 //   1 SetSize           s < 128 gives 2^(s % 11); s < 160 gives s - 136
 //                       (-8 ... 23); else a raw int32. A legal size above
@@ -17,15 +17,25 @@
 //   7 SingleStep        inverse = next byte odd
 //   8 TransformLevels   levels (below), inverse = next byte odd
 //   9 InverseLevels     levels
+//  10 StretchStep       s: length 2^(1 + s % 6) (2 ... 64), inverse = s >= 128,
+//                       then that many Extended samples (DrawExtended)
 // Index: s < 224 gives a uint16 modulo Size + 2 (0 ... Size+1), else a raw
 // int32. Levels: s < 224 gives s % 16 - 2 (-2 ... 13), else a raw int32.
-// Value: s < 64 picks from a table of special doubles (NaN, infinities,
-// subnormals, the largest doubles ...), s < 128 gives s - 96, else the next
-// 8 bytes as a raw double. Integers and doubles are little-endian.
+// Value: DrawDouble (edge_values.h).
+//
+// StretchStep is no call on the component: it runs the engine's fast step
+// with the component's filters and mode on a stretch of Extended samples
+// taken from the input. Forward steps make such values (past the double
+// range, below its subnormals) only in narrow windows that random doubles
+// seldom hit; this way they come straight from the input.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "QTX_extended.h"
+#include "byte_reader.h"
 
 enum class OperationKind {
     SetOrder,
@@ -38,15 +48,17 @@ enum class OperationKind {
     SingleStep,
     TransformLevels,
     InverseLevels,
+    StretchStep,
 };
 
 // One concrete call: `number` is the order, size, mode, family, index or
-// level count the call takes.
+// level count the call takes; `stretch` the samples of a StretchStep.
 struct Operation {
     OperationKind kind = OperationKind::ZeroData;
     int number = 0;
     double value = 0.0;
     bool inverse = false;
+    std::vector<Extended> stretch;
 };
 
 // The call as C++ source, doubles as hex floats, e.g. SetElement(5, -0x1p+0).
@@ -59,21 +71,16 @@ public:
     // Upper bound for decoded legal sizes.
     static constexpr int kMaxDecodedSize = 4096;
 
-    OperationDecoder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    OperationDecoder(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
 
-    bool Done() const { return pos_ >= size_ || count_ >= kMaxOperations; }
+    bool Done() const { return in_.AtEnd() || count_ >= kMaxOperations; }
     // `currentSize` is the component's Size, against which indices are drawn.
     Operation Next(int currentSize);
 
 private:
-    std::uint8_t Byte();
-    std::int32_t Int32();
-    double Double();
     int Index(int currentSize);
     int Levels();
 
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+    ByteReader in_;
     int count_ = 0;
 };

@@ -77,11 +77,12 @@ void ReferenceWavelet1D::TransformLevels(int levels, bool inverse) {
     }
 }
 
-void ReferenceWavelet1D::Step(int length, bool inverse) {
+void ReferenceStep(long double* data, int length, const std::vector<long double>& lowPass,
+                   const std::vector<long double>& highPass, std::uint8_t mode, bool inverse) {
     if (length <= 1) return;
     const int half = length / 2;
     const int mask = length - 1;
-    const int taps = 2 * order;
+    const int taps = static_cast<int>(lowPass.size());
     std::vector<long double> t(length, 0.0L);
     for (int j = 0; j < half; ++j) {
         for (int k = 0; k < taps; ++k) {

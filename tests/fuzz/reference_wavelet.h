@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// One analysis or synthesis step over data[0 ... length-1], as the plain tap
+// loop; any mode other than zero-pad (1) or symmetric (2) wraps.
+void ReferenceStep(long double* data, int length, const std::vector<long double>& lowPass,
+                   const std::vector<long double>& highPass, std::uint8_t mode, bool inverse);
+
 // What the model raises where the component must raise EQTXWaveletError.
 class ReferenceError : public std::runtime_error {
 public:
@@ -44,7 +49,6 @@ public:
     std::vector<long double> highPass;
 
 private:
-    // One analysis or synthesis step over data[0 ... length-1].
-    void Step(int length, bool inverse);
+    void Step(int length, bool inverse) { ReferenceStep(data.data(), length, lowPass, highPass, mode, inverse); }
     [[noreturn]] void Fail(const char* text) const;
 };
