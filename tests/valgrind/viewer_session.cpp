@@ -1,14 +1,37 @@
 // A short offscreen session of the viewer for valgrind: the program's own
-// start-up, a handful of scroll-bar changes, each one drawn, then Exit.
+// start-up, scroll-bar changes by program, keyboard and mouse, each one
+// drawn, an error box, then a mouse click on Exit.
 
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
 
 #include "application.h"
 #include "mainfrm.h"
+
+namespace {
+
+// The middle of the track on one side of the thumb.
+QPoint TrackPoint(QScrollBar* bar, QStyle::SubControl side) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, side, bar).center();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
@@ -29,13 +52,40 @@ int main(int argc, char** argv) {
             QApplication::sendEvent(form.SBarCoeff, &press);
             form.repaint();
         }
-        // Home, Right, End leave the coefficient at 1024, the order as moved,
-        // and DWT1 holding a basis function of unit energy.
+        // A click on the track left of the thumb, which sits at the end now.
+        QTest::mouseClick(form.SBarCoeff, Qt::LeftButton, Qt::NoModifier,
+                          TrackPoint(form.SBarCoeff, QStyle::SC_ScrollBarSubPage));
+        form.repaint();
+        const bool trackClicked = form.SBarCoeff->value() == 1023;
+
+        // An order the component rejects, reachable only with a wider bar:
+        // the handler's error opens the modal box, which a timer closes.
+        QString boxText;
+        QTimer dismiss;
+        dismiss.setInterval(10);
+        QObject::connect(&dismiss, &QTimer::timeout, [&boxText] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        dismiss.start();
+        form.SBarOrder->setMaximum(31);
+        form.SBarOrder->setValue(31);
+        dismiss.stop();
+        form.SBarOrder->setValue(7);
+        form.SBarOrder->setMaximum(30);
+        form.repaint();
+        const bool boxShown = boxText == "Component \"DWT1\": invalid order of Daubechies wavelet family.";
+
+        // Coefficient 1023 of order 7: a basis function of unit energy.
         double energy = 0.0;
         for (int i = 1; i <= form.DWT1->Size(); ++i) energy += form.DWT1->GetElement(i) * form.DWT1->GetElement(i);
-        sessionRan = form.SBarCoeff->value() == 1024 && form.SBarOrder->value() == 7 && form.DWT1->Order() == 7 &&
-                     energy > 0.999 && energy < 1.001;
-        form.BButExit->click();
+        sessionRan = trackClicked && boxShown && form.SBarCoeff->value() == 1023 && form.SBarOrder->value() == 7 &&
+                     form.DWT1->Order() == 7 && energy > 0.999 && energy < 1.001;
+        if (!trackClicked) std::fprintf(stderr, "the click on the track did not move the thumb\n");
+        if (!boxShown) std::fprintf(stderr, "no error box, or another text: %s\n", qPrintable(boxText));
+        QTest::mouseClick(form.BButExit, Qt::LeftButton);
     });
     const int status = application.exec();
     if (!sessionRan) std::fprintf(stderr, "the session did not run to the end\n");
