@@ -94,6 +94,7 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
         case OperationKind::SingleStep: c.SingleStep(op.inverse); break;
         case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
         case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
+        case OperationKind::SetThreads: c.SetThreads(op.number); break;
         case OperationKind::StretchStep: break;  // not a call on the component
     }
     return 0.0;
@@ -149,6 +150,7 @@ std::string Lockstep::CompareState() const {
     field("Size", engine_.Size(), model_.size);
     field("SignalExtMode", engine_.SignalExtMode(), model_.mode);
     field("WaveletFamily", engine_.WaveletFamily(), model_.family);
+    field("Threads", engine_.Threads(), model_.threads);
     diff += CompareValues("Data", engine_.Data(), model_.data);
     diff += CompareValues("LowPass", engine_.LowPass(), model_.lowPass);
     diff += CompareValues("HighPass", engine_.HighPass(), model_.highPass);

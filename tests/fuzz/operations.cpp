@@ -36,6 +36,11 @@ std::string HexL(Extended v) {
 
 }  // namespace
 
+int DrawThreadCount(ByteReader& in) {
+    const std::uint8_t s = in.Byte();
+    return s < 240 ? s % 9 : in.Int32();
+}
+
 int OperationDecoder::Index(int currentSize) {
     const std::uint8_t s = in_.Byte();
     if (s >= 224) return in_.Int32();
@@ -51,8 +56,12 @@ int OperationDecoder::Levels() {
 }
 
 Operation OperationDecoder::Next(int currentSize) {
-    ++count_;
     Operation op;
+    if (count_++ == 0) {
+        op.kind = OperationKind::SetThreads;
+        op.number = DrawThreadCount(in_);
+        return op;
+    }
     op.kind = static_cast<OperationKind>(in_.Byte() % kKindCount);
     switch (op.kind) {
         case OperationKind::SetOrder: {
@@ -98,6 +107,8 @@ Operation OperationDecoder::Next(int currentSize) {
         case OperationKind::InverseLevels:
             op.number = Levels();
             break;
+        case OperationKind::SetThreads:
+            break;  // only at the start
         case OperationKind::StretchStep: {
             const std::uint8_t s = in_.Byte();
             op.number = 2 << (s % 6);
@@ -124,6 +135,7 @@ std::string Describe(const Operation& op) {
         case OperationKind::SingleStep: return "SingleStep(" + inv + ")";
         case OperationKind::TransformLevels: return "TransformLevels(" + n + ", " + inv + ")";
         case OperationKind::InverseLevels: return "InverseLevels(" + n + ")";
+        case OperationKind::SetThreads: return "SetThreads(" + n + ")";
         case OperationKind::StretchStep: {
             std::string samples;
             for (const Extended x : op.stretch) samples += (samples.empty() ? "" : ", ") + HexL(x);

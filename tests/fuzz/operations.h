@@ -3,7 +3,8 @@
 // Turns a fuzz input into calls on one wavelet component. The input is read
 // front to back, one operation after another; a short input just ends early.
 //
-// Each operation starts with a byte whose value modulo 11 picks the call:
+// The first byte gives the thread count, SetThreads(n) (DrawThreadCount).
+// Each further operation starts with a byte whose value modulo 11 picks the call:
 //   0 SetOrder          selector s: s < 192 gives s % 32, else a raw int32
 //   1 SetSize           s < 128 gives 2^(s % 11); s < 160 gives s - 136
 //                       (-8 ... 23); else a raw int32. A legal size above
@@ -49,6 +50,7 @@ enum class OperationKind {
     TransformLevels,
     InverseLevels,
     StretchStep,
+    SetThreads,  // drawn once, at the start of an input
 };
 
 // One concrete call: `number` is the order, size, mode, family, index or
@@ -64,6 +66,10 @@ struct Operation {
 // The call as C++ source, doubles as hex floats, e.g. SetElement(5, -0x1p+0).
 std::string Describe(const Operation& op);
 
+// s < 240 gives s % 9 (0, all the process may use, to 8), else a raw
+// int32, which may be negative.
+int DrawThreadCount(ByteReader& in);
+
 class OperationDecoder {
 public:
     // Longer inputs are cut off here: a few dozen calls reach every path.
@@ -73,7 +79,7 @@ public:
 
     OperationDecoder(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
 
-    bool Done() const { return in_.AtEnd() || count_ >= kMaxOperations; }
+    bool Done() const { return in_.AtEnd() || count_ > kMaxOperations; }
     // `currentSize` is the component's Size, against which indices are drawn.
     Operation Next(int currentSize);
 

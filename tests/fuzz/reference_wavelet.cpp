@@ -42,6 +42,11 @@ void ReferenceWavelet1D::SetSize(int value) {
     data.assign(value, 0.0L);
 }
 
+void ReferenceWavelet1D::SetThreads(int value) {
+    if (value < 0) Fail(": thread count must not be negative");
+    threads = value;
+}
+
 void ReferenceWavelet1D::ZeroData() {
     for (long double& x : data) x = 0.0L;
 }

@@ -30,6 +30,8 @@ public:
     // Any byte is stored; a mode other than zero-pad or symmetric wraps.
     void SetSignalExtMode(std::uint8_t value) { mode = value; }
     void SetWaveletFamily(std::uint8_t value) { family = value; }
+    // A count of threads changes no result; only a negative one is refused.
+    void SetThreads(int value);
 
     void ZeroData();
     double GetElement(int index) const;
@@ -44,6 +46,7 @@ public:
     int size = 0;
     std::uint8_t mode = 0;    // wseWrap
     std::uint8_t family = 0;  // wlfDaubechies
+    int threads = 0;          // all the process may use
     std::vector<long double> data;
     std::vector<long double> lowPass;
     std::vector<long double> highPass;
