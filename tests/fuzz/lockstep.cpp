@@ -3,6 +3,7 @@
 #include "QTX_transform_step.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,9 +20,17 @@ struct Outcome {
     double result = 0.0;
 };
 
-bool SameValue(long double a, long double b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, 10) == 0;
+// The significand and the sign and exponent, read as integers: a call to
+// memcmp per element would cost more than the rest of the comparison.
+bool SameValue(const long double& a, const long double& b) {
+    std::uint64_t significandA, significandB;
+    std::uint16_t exponentA, exponentB;
+    std::memcpy(&significandA, &a, 8);
+    std::memcpy(&significandB, &b, 8);
+    std::memcpy(&exponentA, reinterpret_cast<const unsigned char*>(&a) + 8, 2);
+    std::memcpy(&exponentB, reinterpret_cast<const unsigned char*>(&b) + 8, 2);
+    if (significandA == significandB && exponentA == exponentB) return true;
+    return std::isnan(a) && std::isnan(b);
 }
 
 bool SameValue(double a, double b) {
@@ -121,6 +130,14 @@ std::string Lockstep::Apply(const Operation& op) {
     if (!SameValue(engine.result, model.result))
         diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
     return diff + CompareState();
+}
+
+std::string Lockstep::Load(std::span<const double> samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        engine_.SetElement(static_cast<int>(i + 1), samples[i]);
+        model_.SetElement(static_cast<int>(i + 1), samples[i]);
+    }
+    return CompareState();
 }
 
 // The component's filters and mode on the input's samples: the engine's fast

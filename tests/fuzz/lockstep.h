@@ -10,6 +10,7 @@
 // the operands are paired, and a faster step that pairs them differently is
 // still correct.
 
+#include <span>
 #include <string>
 
 #include "QTX_wavelet.h"
@@ -24,6 +25,9 @@ public:
 
     // Empty when both sides agree after the call, else what differs.
     std::string Apply(const Operation& op);
+    // SetElement(i, samples[i-1]) on both sides for i = 1 ... samples.size(),
+    // compared once at the end rather than after every element.
+    std::string Load(std::span<const double> samples);
 
 private:
     std::string StretchStep(const Operation& op) const;

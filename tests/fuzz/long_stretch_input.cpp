@@ -1,0 +1,100 @@
+#include "long_stretch_input.h"
+
+#include <algorithm>
+
+#include "byte_reader.h"
+#include "edge_values.h"
+
+namespace {
+
+constexpr int kLowestLog2Size = 12;
+constexpr int kSizeChoices = 7;  // 2^12 ... 2^18
+
+// splitmix64: the fill needs many samples from a handful of input bytes.
+class SampleSource {
+public:
+    explicit SampleSource(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+        return z ^ (z >> 31);
+    }
+    double Uniform() { return static_cast<double>(static_cast<std::int64_t>(Next()) >> 11) * 0x1p-52; }
+    double Edge() {
+        const std::uint64_t bits = Next();
+        return EdgeDouble(static_cast<std::uint8_t>(bits), static_cast<std::int8_t>(bits >> 8));
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+Operation Call(OperationKind kind, int number = 0, bool inverse = false) {
+    Operation op;
+    op.kind = kind;
+    op.number = number;
+    op.inverse = inverse;
+    return op;
+}
+
+int Place(ByteReader& in, int size, int order) {
+    const std::uint8_t s = in.Byte();
+    const std::uint8_t near = in.Byte();
+    const int shift = static_cast<std::int8_t>(in.Byte());
+    int place = 0;
+    switch (s % 4) {
+        case 0: return near % (4 * order + 4);
+        case 1: place = size - 1 - near % (4 * order + 4); break;
+        case 2: place = size / 2 + shift; break;
+        default: {
+            const int parts = 2 + near % 8;
+            const int part = 1 + (near / 8) % (parts - 1);
+            place = static_cast<int>(static_cast<long long>(size) * part / parts) + shift;
+            break;
+        }
+    }
+    return std::clamp(place, 0, size - 1);
+}
+
+}  // namespace
+
+LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
+    ByteReader in(data, size);
+    LongStretchCase c;
+    c.setup.push_back(Call(OperationKind::SetThreads, DrawThreadCount(in)));
+    const int length = 1 << (kLowestLog2Size + in.Byte() % kSizeChoices);
+    c.setup.push_back(Call(OperationKind::SetSize, length));
+    const int order = 1 + in.Byte() % 30;
+    c.setup.push_back(Call(OperationKind::SetOrder, order));
+    const std::uint8_t mode = in.Byte();
+    c.setup.push_back(Call(OperationKind::SetSignalExtMode, mode < 240 ? mode % 3 : mode));
+
+    const std::uint8_t fill = in.Byte() % 4;
+    SampleSource source(in.Bits(4));
+    c.samples.assign(static_cast<std::size_t>(length), 0.0);
+    switch (fill) {
+        case 0: break;
+        case 1: for (double& x : c.samples) x = source.Uniform(); break;
+        case 2: for (double& x : c.samples) x = source.Edge(); break;
+        default:
+            for (double& x : c.samples) x = (source.Next() & 15) == 0 ? source.Edge() : source.Uniform();
+            break;
+    }
+    for (int spikes = in.Byte() % 16; spikes > 0; --spikes) {
+        const int place = Place(in, length, order);
+        c.samples[static_cast<std::size_t>(place)] = DrawDouble(in);
+    }
+
+    for (int calls = in.Byte() % 4 + 1; calls > 0; --calls) {
+        const std::uint8_t b = in.Byte();
+        const bool inverse = b >= 128;
+        switch (b % 4) {
+            case 0: c.calls.push_back(Call(OperationKind::SingleStep, 0, inverse)); break;
+            case 1: c.calls.push_back(Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse)); break;
+            case 2: c.calls.push_back(Call(OperationKind::InverseLevels, in.Byte() % 20 - 1)); break;
+            default: c.calls.push_back(Call(OperationKind::SetOrder, 1 + in.Byte() % 30)); break;
+        }
+    }
+    return c;
+}
