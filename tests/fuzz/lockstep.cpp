@@ -1,7 +1,5 @@
 #include "lockstep.h"
 
-#include "QTX_transform_step.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +7,8 @@
 #include <new>
 #include <span>
 #include <typeinfo>
+
+#include "QTX_transform_step.h"
 
 namespace {
 
