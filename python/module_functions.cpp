@@ -1,5 +1,6 @@
 #include "module_functions.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -31,9 +32,17 @@ py::array TransformCopy(const char* function, const char* argument, py::object v
     const int count = LevelsOrAll(levels, component->Size());
 
     py::array buffer = BufferView(component);
-    py::module_::import("numpy").attr("copyto")(buffer, input, py::arg("casting") = "safe");
+    // Coefficients from forward() come back to inverse() as contiguous
+    // longdouble: those are copied as they are, without the GIL like the
+    // transform itself. numpy widens anything else into the buffer.
+    const bool asIs = input.dtype().equal(py::dtype::of<long double>()) &&
+                      (input.flags() & py::array::c_style) != 0;
+    if (!asIs) py::module_::import("numpy").attr("copyto")(buffer, input, py::arg("casting") = "safe");
+    const auto* source = static_cast<const Extended*>(input.data());
+    auto* target = static_cast<Extended*>(buffer.mutable_data());
     {
         py::gil_scoped_release nogil;
+        if (asIs) std::copy(source, source + length, target);
         component->TransformLevels(count, inverse);
     }
     return buffer;
