@@ -74,6 +74,14 @@ Only "wrap" makes the transform orthogonal, so that inverse undoes forward.
 
 inline constexpr const char* kFamily = R"(Wavelet family; its one value is "daubechies".)";
 
+inline constexpr const char* kThreads = R"(How many threads a step may compute on.
+
+0 (the default): as many as the process may use (its CPU affinity); 1: the
+calling thread only; n: at most n. The results are the same bits whatever
+the count; short stretches stay on the calling thread. A negative count
+raises WaveletError and changes nothing. The module's functions use 0.
+)";
+
 inline constexpr const char* kName = R"(The component's name, quoted in its error messages.)";
 
 inline constexpr const char* kZero = R"(Sets every value of the buffer to +0.0.)";

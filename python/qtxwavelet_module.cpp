@@ -25,6 +25,7 @@ PYBIND11_MODULE(qtxwavelet, module) {
         .def_property("mode", &WaveletBinding::Mode, &WaveletBinding::SetMode, qtxpy::docs::kMode)
         .def_property("family", &WaveletBinding::Family, &WaveletBinding::SetFamily, qtxpy::docs::kFamily)
         .def_property("name", &WaveletBinding::Name, &WaveletBinding::SetName, qtxpy::docs::kName)
+        .def_property("threads", &WaveletBinding::Threads, &WaveletBinding::SetThreads, qtxpy::docs::kThreads)
         .def("zero", &WaveletBinding::Zero, qtxpy::docs::kZero)
         .def("get", &WaveletBinding::Get, py::arg("i"), qtxpy::docs::kGet)
         .def("set", &WaveletBinding::Set, py::arg("i"), py::arg("x"), qtxpy::docs::kSet)

@@ -64,6 +64,7 @@ void WaveletBinding::SetSize(py::object size) {
     fresh->SetWaveletFamily(component_->WaveletFamily());
     fresh->SetOrder(component_->Order());
     fresh->SetSignalExtMode(component_->SignalExtMode());
+    fresh->SetThreads(component_->Threads());
     RetireViews();
     component_ = std::move(fresh);
 }
@@ -106,6 +107,17 @@ std::string WaveletBinding::Name() {
 void WaveletBinding::SetName(const std::string& name) {
     Access access(busy_);
     component_->setObjectName(QString::fromStdString(name));
+}
+
+int WaveletBinding::Threads() {
+    Access access(busy_);
+    return component_->Threads();
+}
+
+void WaveletBinding::SetThreads(py::object threads) {
+    const int count = ClampedInt(threads, "threads");
+    Access access(busy_);
+    component_->SetThreads(count);
 }
 
 void WaveletBinding::Zero() {

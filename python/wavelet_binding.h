@@ -40,6 +40,8 @@ public:
     void SetFamily(py::object family);
     std::string Name();
     void SetName(const std::string& name);
+    int Threads();
+    void SetThreads(py::object threads);
 
     void Zero();
     double Get(py::object index);

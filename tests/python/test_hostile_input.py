@@ -50,6 +50,7 @@ ERRORS = [
     (lambda: basis(2, 1, levels=-1), ValueError, "levels must be 1 or more"),
     (lambda: Wavelet1D(mode="periodization"), ValueError, "mode must be one of"),
     (lambda: Wavelet1D().get(1.0), TypeError, "i must be an int"),
+    (lambda: setattr(Wavelet1D(name="DWT1"), "threads", -1), WaveletError, message("DWT1", "thread count must not be negative")),
 ]
 
 
@@ -66,13 +67,16 @@ def test_bad_arguments_raise_their_documented_error(call, error, expected):
 
 def test_rejected_settings_leave_the_component_as_it_was():
     wavelet = Wavelet1D(order=3, size=8, mode="symmetric")
+    wavelet.threads = 2
     wavelet.data[:] = np.arange(8)
     for name, value, error in [("size", 1000, WaveletError), ("size", 0, WaveletError), ("size", 2**24, WaveletError),
                                ("order", 31, WaveletError), ("mode", "wrapped", ValueError),
-                               ("family", "haar", ValueError), ("size", "8", TypeError)]:
+                               ("family", "haar", ValueError), ("size", "8", TypeError),
+                               ("threads", -(2**40), WaveletError)]:
         with pytest.raises(error):
             setattr(wavelet, name, value)
-    assert (wavelet.order, wavelet.size, wavelet.mode, wavelet.family) == (3, 8, "symmetric", "daubechies")
+    assert (wavelet.order, wavelet.size, wavelet.mode, wavelet.family, wavelet.threads) == (
+        3, 8, "symmetric", "daubechies", 2)
     assert wavelet.data.tolist() == list(range(8))
 
 

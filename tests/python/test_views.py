@@ -51,6 +51,7 @@ def test_writing_the_same_size_clears_the_buffer_in_place():
 
 def test_writing_a_new_size_retires_old_views():
     wavelet = qtxwavelet.Wavelet1D(order=3, size=4, mode="symmetric", name="DWT1")
+    wavelet.threads = 3
     view = wavelet.data
     view[:] = [1, 2, 3, 4]
     slice_before = view[1:3]
@@ -65,7 +66,7 @@ def test_writing_a_new_size_retires_old_views():
     fresh = wavelet.data
     assert fresh.shape == (8,) and not fresh.any() and fresh.flags.writeable
     assert not np.shares_memory(fresh, view)
-    assert (wavelet.order, wavelet.mode, wavelet.name) == (3, "symmetric", "DWT1")
+    assert (wavelet.order, wavelet.mode, wavelet.name, wavelet.threads) == (3, "symmetric", "DWT1", 3)
     wavelet.set(1, 7.0)
     wavelet.transform(3)
     assert view.tolist() == [1, 9, 3, 4]
