@@ -13,6 +13,8 @@ using qtxpy::WaveletBinding;
 
 PYBIND11_MODULE(qtxwavelet, module) {
     module.doc() = qtxpy::docs::kModule;
+    // Every array is a numpy one: without numpy the import fails, not a call.
+    py::module_::import("numpy");
 
     auto error = py::register_exception<EQTXWaveletError>(module, "WaveletError", PyExc_ValueError);
     error.attr("__doc__") = qtxpy::docs::kWaveletError;
