@@ -1,7 +1,8 @@
 #pragma once
 
 // The docstrings of qtxwavelet, kept apart from the binding code. The type
-// stub qtxwavelet.pyi repeats the signatures; keep the two in step.
+// stub qtxwavelet.pyi repeats the signatures (tests/python/test_type_stub.py
+// checks that the two agree).
 
 namespace qtxpy::docs {
 
@@ -86,36 +87,26 @@ inline constexpr const char* kName = R"(The component's name, quoted in its erro
 
 inline constexpr const char* kZero = R"(Sets every value of the buffer to +0.0.)";
 
-inline constexpr const char* kGet = R"(get(i) -> float
-
-Element i (1-based) rounded to the nearest float; 0.0 outside 1 ... size.
+inline constexpr const char* kGet = R"(Element i (1-based) rounded to the nearest float; 0.0 outside 1 ... size.
 A value beyond the float range reads as an infinity of its sign. Read
 `data` for the exact extended-precision value.
 )";
 
-inline constexpr const char* kSet = R"(set(i, x)
-
-Element i (1-based) := x, widened exactly; nothing happens outside 1 ... size.
+inline constexpr const char* kSet = R"(Element i (1-based) := x, widened exactly; nothing happens outside 1 ... size.
 Write `data` to store values that need more than a float.
 )";
 
-inline constexpr const char* kStep = R"(step(inverse=False)
-
-One analysis step (or synthesis step) over the whole buffer. A forward step
+inline constexpr const char* kStep = R"(One analysis step (or synthesis step) over the whole buffer. A forward step
 over L values leaves the L/2 approximations first and the L/2 details after
 them; an inverse step reads that layout and writes L samples over it.
 )";
 
-inline constexpr const char* kTransform = R"(transform(levels, inverse=False)
-
-min(max(levels, 1), log2(size)) steps. Forward steps run over size,
+inline constexpr const char* kTransform = R"(Runs min(max(levels, 1), log2(size)) steps. Forward steps run over size,
 size/2, ...; inverse steps always start with the first 2 values and double,
 so the inverse undoes a forward transform only when that was complete.
 )";
 
-inline constexpr const char* kInverse = R"(inverse(levels)
-
-The same as transform(levels, inverse=True).
+inline constexpr const char* kInverse = R"(The same as transform(levels, inverse=True).
 )";
 
 inline constexpr const char* kData = R"(The buffer itself as a writable numpy.longdouble array, no copy.
@@ -133,16 +124,12 @@ inline constexpr const char* kHighPass = R"(The 2N wavelet-filter values, read-o
 The alternating flip of low_pass: high_pass[k] = (-1)**k * low_pass[2N-1-k].
 )";
 
-inline constexpr const char* kFilters = R"(filters(order) -> (low, high)
-
-The Daubechies scaling filter of the order (each value the exact coefficient
+inline constexpr const char* kFilters = R"(The Daubechies scaling filter of the order (each value the exact coefficient
 correctly rounded to extended precision) and its wavelet filter, as read-only
 numpy.longdouble arrays of 2*order values. WaveletError outside 1 ... 30.
 )";
 
-inline constexpr const char* kBasis = R"(basis(order, index, size=1024, levels=10, mode="wrap") -> numpy.longdouble array
-
-One function of the orthonormal basis, as the viewer draws it: a buffer of
+inline constexpr const char* kBasis = R"(One function of the orthonormal basis, as the viewer draws it: a buffer of
 `size` zeros, coefficient `index` (1-based) := 1, then `levels` inverse
 levels. Index 1 is the coarsest scaling function, 2 the coarsest wavelet,
 and each further index a wavelet of a finer level at its own position.
@@ -152,9 +139,7 @@ for an order outside 1 ... 30 or a size that is no power of two up to 2**23.
 More levels than log2(size) run log2(size) of them.
 )";
 
-inline constexpr const char* kForward = R"(forward(x, order, levels=None, mode="wrap") -> numpy.longdouble array
-
-The forward (analysis) transform of x: `levels` steps, all log2(len(x)) of
+inline constexpr const char* kForward = R"(The forward (analysis) transform of x: `levels` steps, all log2(len(x)) of
 them for None. x is any one-dimensional array-like of integers or floats;
 it is widened exactly to numpy.longdouble (float64 and int64 included) and
 never changed. The result is a new array in the component's layout: the
@@ -167,9 +152,7 @@ More levels than log2(len(x)) run log2(len(x)) of them. NaN and infinities
 are carried like any value: each spreads to every output its taps reach.
 )";
 
-inline constexpr const char* kInverseFunction = R"(inverse(c, order, levels=None, mode="wrap") -> numpy.longdouble array
-
-The inverse (synthesis) transform of the coefficients c, the counterpart of
+inline constexpr const char* kInverseFunction = R"(The inverse (synthesis) transform of the coefficients c, the counterpart of
 forward(): inverse(forward(x, n), n) gives x back to within rounding in mode
 "wrap". Steps run over the first 2, 4, ..., 2**levels values, so with fewer
 than log2(len(c)) levels only the start of c is synthesised. Arguments and

@@ -35,8 +35,9 @@ py::array TransformCopy(const char* function, const char* argument, py::object v
     // Coefficients from forward() come back to inverse() as contiguous
     // longdouble: those are copied as they are, without the GIL like the
     // transform itself. numpy widens anything else into the buffer.
+    const py::object flags = input.attr("flags");
     const bool asIs = input.dtype().equal(py::dtype::of<long double>()) &&
-                      (input.flags() & py::array::c_style) != 0;
+                      flags.attr("c_contiguous").cast<bool>() && flags.attr("aligned").cast<bool>();
     if (!asIs) py::module_::import("numpy").attr("copyto")(buffer, input, py::arg("casting") = "safe");
     const auto* source = static_cast<const Extended*>(input.data());
     auto* target = static_cast<Extended*>(buffer.mutable_data());
