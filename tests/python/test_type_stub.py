@@ -51,3 +51,15 @@ def test_stub_names_every_member_of_wavelet1d():
         if isinstance(node, ast.FunctionDef) and not node.decorator_list:
             attribute = getattr(qtxwavelet.Wavelet1D, node.name)
             assert parameters_in_stub(node) == parameters_in_docstring(attribute, node.name)
+
+
+def test_stub_modes_are_the_modes_the_module_takes():
+    alias = next(
+        n for n in stub_tree().body if isinstance(n, ast.Assign) and n.targets[0].id == "Mode"
+    )
+    modes = [element.value for element in alias.value.slice.elts]
+    for mode in modes:
+        assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
+    with pytest.raises(ValueError) as raised:
+        qtxwavelet.Wavelet1D(mode="none of them")
+    assert re.findall(r'"(\w+)"', str(raised.value).split(", not")[0]) == modes
