@@ -4,10 +4,8 @@ reference program and of the committed filter tables in the environment."""
 import os
 import subprocess
 
-import numpy as np
 import pytest
 
-from extended_bits import SIGNIFICANT_BYTES
 
 MODE_NUMBERS = {"wrap": 0, "zeropad": 1, "symmetric": 2}
 
@@ -47,10 +45,3 @@ def component_samples():
 
     return run
 
-
-def longdoubles_from_bytes(packed):
-    """The longdouble array whose significant bytes are `packed`."""
-    count = len(packed) // SIGNIFICANT_BYTES
-    slots = np.zeros((count, 16), dtype=np.uint8)
-    slots[:, :SIGNIFICANT_BYTES] = np.frombuffer(packed, dtype=np.uint8).reshape(count, SIGNIFICANT_BYTES)
-    return slots.view(np.longdouble).reshape(count)

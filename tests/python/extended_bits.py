@@ -15,6 +15,14 @@ def significant_bytes(values):
     return array.view(np.uint8).reshape(-1, 16)[:, :SIGNIFICANT_BYTES].tobytes()
 
 
+def longdoubles_from_bytes(packed):
+    """The longdouble array whose significant bytes are `packed`."""
+    count = len(packed) // SIGNIFICANT_BYTES
+    slots = np.zeros((count, 16), dtype=np.uint8)
+    slots[:, :SIGNIFICANT_BYTES] = np.frombuffer(packed, dtype=np.uint8).reshape(count, SIGNIFICANT_BYTES)
+    return slots.view(np.longdouble).reshape(count)
+
+
 def extended_bytes(hex_literal):
     """The 10 bytes of the normal Extended value that a hex-float literal such
     as 0xb.504f333f9de6484p-4L denotes exactly, built with Python integers so

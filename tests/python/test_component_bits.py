@@ -5,8 +5,7 @@ import numpy as np
 import pytest
 
 import qtxwavelet
-from extended_bits import first_difference
-from conftest import longdoubles_from_bytes
+from extended_bits import first_difference, longdoubles_from_bytes
 
 CASES = [
     # order, index, size, levels, mode
