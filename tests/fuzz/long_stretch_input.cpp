@@ -43,16 +43,17 @@ int Place(ByteReader& in, int size, int order) {
     const std::uint8_t near = in.Byte();
     const int shift = static_cast<std::int8_t>(in.Byte());
     int place = 0;
-    switch (s % 4) {
+    const int parts = 2 + near % 8;
+    const int part = 1 + (near / 8) % (parts - 1);
+    switch (s % 5) {
         case 0: return near % (4 * order + 4);
         case 1: place = size - 1 - near % (4 * order + 4); break;
         case 2: place = size / 2 + shift; break;
-        default: {
-            const int parts = 2 + near % 8;
-            const int part = 1 + (near / 8) % (parts - 1);
-            place = static_cast<int>(static_cast<long long>(size) * part / parts) + shift;
+        case 3: place = static_cast<int>(static_cast<long long>(size) * part / parts) + shift; break;
+        default:  // the same within either half, where an inverse step reads
+            place = (near >= 128 ? size / 2 : 0) + static_cast<int>(static_cast<long long>(size / 2) * part / parts) +
+                    shift;
             break;
-        }
     }
     return std::clamp(place, 0, size - 1);
 }

@@ -19,11 +19,12 @@
 //               b % 4 == 3  SetOrder(1 + next % 30)
 //             levels: s % 20 - 1 (-1 ... 18)
 //
-// A spike's place is s % 4: near the start, where taps wrap, are padded or
+// A spike's place is s % 5: near the start, where taps wrap, are padded or
 // are mirrored (0 ... 4N+3); near the end; near the middle, where an inverse
 // step's details begin; near t/n of the buffer for n = 2 ... 9, where the
-// outputs of a step split into blocks for n threads. Each but the first is
-// moved by a signed byte.
+// outputs of a forward step split into blocks for n threads; near t/n of
+// either half, which an inverse step's blocks read. Each but the first two
+// is moved by a signed byte.
 
 #include <cstddef>
 #include <cstdint>
