@@ -244,15 +244,25 @@ TEST_F(MainWindowTest, ExitClosesTheWindowByClickSpaceOrEnterAndEscapeDoesNothin
     EXPECT_TRUE(form->isVisible());
 
     QSignalSpy clicks(form->BButExit, &QPushButton::clicked);
-    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    // The keypad's Enter carries KeypadModifier, as every real keypad sends it.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
         SCOPED_TRACE(key);
         ShowActive();
         form->BButExit->setFocus();
         clicks.clear();
-        QTest::keyClick(form->BButExit, key);
+        QTest::keyClick(form->BButExit, key, modifiers);
         EXPECT_EQ(clicks.count(), 1);
         EXPECT_FALSE(form->isVisible());
     }
+    // Enter with a modifier held is not a press.
+    ShowActive();
+    form->BButExit->setFocus();
+    clicks.clear();
+    QTest::keyClick(form->BButExit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_TRUE(form->isVisible());
     ShowActive();
     QTest::mouseClick(form->BButExit, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
