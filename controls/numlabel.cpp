@@ -1,10 +1,12 @@
 #include "numlabel.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "colors.h"
 #include "numformat.h"
 #include "setter.h"
@@ -22,6 +24,7 @@ constexpr int kTextInset = 2;
 TNumLabel::TNumLabel(QWidget* parent)
     : QWidget(parent), colorLabBakG_(BtnFaceColor()), colorOutBakG_(BtnFaceColor()) {
     setFont(WindowFont());
+    InstallAccessibleControls();
 }
 
 void TNumLabel::SetValue(double value) {
@@ -31,6 +34,9 @@ void TNumLabel::SetValue(double value) {
     if (value == value_) return;
     value_ = value;
     update();
+    // A screen reader hears the label by its text, which has just changed.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString TNumLabel::DisplayedText() const {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <span>
 
+#include "accessibility.h"
 #include "colors.h"
 #include "ticks.h"
 #include "setter.h"
@@ -91,6 +92,7 @@ TPlotChart::TPlotChart(QWidget* parent) : QWidget(parent), windColor_(BtnFaceCol
     // paintEvent fills every pixel, so Qt need not paint the window's
     // background under the chart first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleControls();
 }
 
 // --- Display list ----------------------------------------------------------
