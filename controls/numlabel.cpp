@@ -16,8 +16,10 @@ using namespace controls;
 
 namespace {
 
-// Distance of the value text from the field's frame.
+// Distance of the value text from the field's edge.
 constexpr int kTextInset = 2;
+// Rings of pixels in the field's 3-D frame.
+constexpr int kBevelDepth = 2;
 
 }  // namespace
 
@@ -63,31 +65,39 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
         painter.fillRect(field, colorLabBakG_);
     }
 
-    if (field.width() >= 2 && field.height() >= 2) {
+    if (field.width() >= 2 * kBevelDepth && field.height() >= 2 * kBevelDepth) {
         const bool system = colorScheme_ == csSystem;
-        const QColor dark = system ? palette().color(QPalette::Dark) : QColor::fromRgb(kBevelGrey);
-        const QColor light =
-            system ? palette().color(QPalette::Light) : QColor::fromRgb(kBevelWhite);
-        auto bevel = [&](const QColor& topLeft, const QColor& bottomRight) {
-            painter.setPen(topLeft);
-            painter.drawLine(field.topLeft(), field.topRight());
-            painter.drawLine(field.topLeft(), field.bottomLeft());
-            painter.setPen(bottomRight);
-            painter.drawLine(field.bottomLeft(), field.bottomRight());
-            painter.drawLine(field.topRight(), field.bottomRight());
+        auto shade = [&](QPalette::ColorRole role, QRgb fixed) {
+            return system ? palette().color(role) : QColor::fromRgb(fixed);
         };
-        switch (frameStyle_) {
-            case fsNone:
-                break;
-            case fsSimple:
-                bevel(dark, dark);
-                break;
-            case fsLowered:
-                bevel(dark, light);
-                break;
-            case fsRaised:
-                bevel(light, dark);
-                break;
+        // Outer ring first, then inner: {shadow, light} for each.
+        const QColor shadow[kBevelDepth] = {shade(QPalette::Dark, kBevelGrey),
+                                            shade(QPalette::Shadow, kBevelDarkGrey)};
+        const QColor light[kBevelDepth] = {shade(QPalette::Midlight, kBevelLightGrey),
+                                           shade(QPalette::Light, kBevelWhite)};
+        auto ring = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+            painter.setPen(topLeft);
+            painter.drawLine(r.topLeft(), r.topRight());
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.setPen(bottomRight);
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+        };
+        for (int depth = 0; depth < kBevelDepth; ++depth) {
+            const QRect r = field.adjusted(depth, depth, -depth, -depth);
+            switch (frameStyle_) {
+                case fsNone:
+                    break;
+                case fsSimple:
+                    if (depth == 0) ring(r, shadow[0], shadow[0]);
+                    break;
+                case fsLowered:
+                    ring(r, shadow[depth], light[depth]);
+                    break;
+                case fsRaised:
+                    ring(r, light[kBevelDepth - 1 - depth], shadow[kBevelDepth - 1 - depth]);
+                    break;
+            }
         }
     }
 
@@ -96,7 +106,7 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
                                                                          : Qt::AlignHCenter);
     const QRect textArea = field.adjusted(kTextInset, 1, -kTextInset, -1);
     painter.save();
-    painter.setClipRect(field.adjusted(1, 1, -1, -1));
+    painter.setClipRect(field.adjusted(kBevelDepth, kBevelDepth, -kBevelDepth, -kBevelDepth));
     painter.setPen(colorLabText_);
     painter.drawText(textArea, flags, DisplayedText());
     painter.restore();
