@@ -11,6 +11,7 @@
 
 #include "accessibility.h"
 #include "colors.h"
+#include "devicegrid.h"
 #include "ticks.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -84,6 +85,16 @@ QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSi
         }
     }
     return extent;
+}
+
+// A pen whose width is whole device pixels (DevicePenWidth), so that its
+// lines keep one width at fractional scales; at scale 1 it draws as a plain
+// pen of `logicalWidth` pixels.
+QPen DevicePen(const QColor& color, int logicalWidth, const QTransform& toDevice,
+               Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color, DevicePenWidth(logicalWidth, toDevice), style, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 }  // namespace
@@ -219,10 +230,10 @@ void TPlotChart::paintEvent(QPaintEvent* event) {
     PaintGrid(painter, area);
 
     // The frame lies on the ring of pixels just outside the plot area, so the
-    // curve never hides it and it never hides the curve's extremes.
-    painter.setPen(QPen(chartFrameColor_, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
+    // curve never hides it and it never hides the curve's extremes. Its sides
+    // are filled on device pixel boundaries, so all four have one width.
+    for (const QRectF& side : FrameSides(area, 1, painter.deviceTransform()))
+        painter.fillRect(side, chartFrameColor_);
 
     // A scale outside the region being repainted is left alone, which keeps
     // its text layout out of updates that only move the curve and the
@@ -243,8 +254,8 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
     if (gridStyle_ == gsNone) return;
     painter.save();
     painter.setClipRect(area);
-    painter.setPen(
-        QPen(QColor::fromRgb(kGridColor), 1, gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
+    painter.setPen(DevicePen(QColor::fromRgb(kGridColor), 1, painter.deviceTransform(),
+                             gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
     const TScale& x = model_.Layer(1).X;
     const TScale& y = model_.Layer(1).Y;
     if (x.Visible && x.Range().IsValid()) {
@@ -275,7 +286,7 @@ void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect&
 
     painter.save();
     const QColor color = QColor::fromRgba(scale.ColorScale);
-    painter.setPen(QPen(color, 1));
+    painter.setPen(DevicePen(color, 1, painter.deviceTransform()));
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
 
@@ -290,10 +301,9 @@ void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect&
             painter.drawLine(axis, at, end, at);
     };
 
-    if (horizontal)
-        painter.drawLine(area.left() - 1, axis, area.right() + 1, axis);
-    else
-        painter.drawLine(axis, area.top() - 1, axis, area.bottom() + 1);
+    // The axis line is the frame's side, filled as the frame is.
+    const TFrameSide side = horizontal ? (farSide ? fsdTop : fsdBottom) : (farSide ? fsdRight : fsdLeft);
+    painter.fillRect(FrameLine(area, side, 1, painter.deviceTransform()), color);
 
     if (scale.ShortTicks) {
         for (double value : ticks.Minor) drawTick(position(value), kMinorTickLength);
@@ -331,9 +341,8 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
         if (runStyle && run.size() >= 2 && runStyle->PenStyle != psClear) {
-            QPen pen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
-                     QtPenStyle(runStyle->PenStyle), Qt::SquareCap, Qt::BevelJoin);
-            painter.setPen(pen);
+            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
+                                     painter.deviceTransform(), QtPenStyle(runStyle->PenStyle)));
             painter.drawPolyline(run);
         }
         run.clear();
