@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "colors.h"
+#include "frameplacer.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -23,7 +24,7 @@ const std::pair<const char*, QVariant> kDWT1Settings[] = {
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
 
-// Where the window opens on the screen, as designed.
+// Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
@@ -55,6 +56,8 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
     Label2->adjustSize();
     setFixedSize(size());
     move(kDesignedPosition);
+    // The frame opens at the designed position in screen pixels, unscaled.
+    new TFramePlacer(this, kDesignedPosition);
 } catch (...) {
     Form1 = nullptr;
 }
