@@ -28,12 +28,9 @@ int DevicePenWidth(int logicalWidth, const QTransform& toDevice) {
 
 namespace {
 
-// The frame's side in device pixels; `corners` adds the corner squares.
-QRectF DeviceFrameSide(const QRect& inner, TFrameSide side, int logicalWidth, const QTransform& toDevice,
-                       bool corners) {
-    const QRectF in = DeviceRect(QRectF(inner), toDevice);
-    const double w = DevicePenWidth(logicalWidth, toDevice);
-    const QRectF out = in.adjusted(-w, -w, w, w);
+// A side of the ring between two device rectangles; `corners` adds the
+// corner squares to the top and bottom sides.
+QRectF RingSide(const QRectF& out, const QRectF& in, TFrameSide side, bool corners) {
     const double left = corners ? out.left() : in.left(), right = corners ? out.right() : in.right();
     switch (side) {
         case fsdLeft:
@@ -48,18 +45,32 @@ QRectF DeviceFrameSide(const QRect& inner, TFrameSide side, int logicalWidth, co
     return {};
 }
 
-}  // namespace
-
-QRectF FrameLine(const QRect& inner, TFrameSide side, int logicalWidth, const QTransform& toDevice) {
-    return toDevice.inverted().mapRect(DeviceFrameSide(inner, side, logicalWidth, toDevice, true));
-}
-
-std::array<QRectF, 4> FrameSides(const QRect& inner, int logicalWidth, const QTransform& toDevice) {
+std::array<QRectF, 4> LogicalSides(const QRectF& out, const QRectF& in, const QTransform& toDevice) {
     const QTransform toLogical = toDevice.inverted();
     std::array<QRectF, 4> sides;
     for (TFrameSide side : {fsdLeft, fsdTop, fsdRight, fsdBottom})
-        sides[side] = toLogical.mapRect(DeviceFrameSide(inner, side, logicalWidth, toDevice, false));
+        sides[side] = toLogical.mapRect(RingSide(out, in, side, false));
     return sides;
+}
+
+}  // namespace
+
+QRectF FrameLine(const QRect& inner, TFrameSide side, int logicalWidth, const QTransform& toDevice) {
+    const QRectF in = DeviceRect(QRectF(inner), toDevice);
+    const double w = DevicePenWidth(logicalWidth, toDevice);
+    return toDevice.inverted().mapRect(RingSide(in.adjusted(-w, -w, w, w), in, side, true));
+}
+
+std::array<QRectF, 4> FrameSides(const QRect& inner, int logicalWidth, const QTransform& toDevice) {
+    const QRectF in = DeviceRect(QRectF(inner), toDevice);
+    const double w = DevicePenWidth(logicalWidth, toDevice);
+    return LogicalSides(in.adjusted(-w, -w, w, w), in, toDevice);
+}
+
+std::array<QRectF, 4> RingSides(const QRect& outer, int ring, int logicalWidth, const QTransform& toDevice) {
+    const double w = DevicePenWidth(logicalWidth, toDevice);
+    const QRectF out = DeviceRect(QRectF(outer), toDevice).adjusted(ring * w, ring * w, -ring * w, -ring * w);
+    return LogicalSides(out, out.adjusted(w, w, -w, -w), toDevice);
 }
 
 }  // namespace controls

@@ -8,6 +8,7 @@
 
 #include "accessibility.h"
 #include "colors.h"
+#include "devicegrid.h"
 #include "numformat.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -75,27 +76,27 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
                                             shade(QPalette::Shadow, kBevelDarkGrey)};
         const QColor light[kBevelDepth] = {shade(QPalette::Midlight, kBevelLightGrey),
                                            shade(QPalette::Light, kBevelWhite)};
-        auto ring = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-            painter.setPen(topLeft);
-            painter.drawLine(r.topLeft(), r.topRight());
-            painter.drawLine(r.topLeft(), r.bottomLeft());
-            painter.setPen(bottomRight);
-            painter.drawLine(r.bottomLeft(), r.bottomRight());
-            painter.drawLine(r.topRight(), r.bottomRight());
+        // Each ring is filled on device pixel boundaries, so that its four
+        // sides keep one width at fractional scales.
+        auto ring = [&](int depth, const QColor& topLeft, const QColor& bottomRight) {
+            const auto sides = RingSides(field, depth, 1, painter.deviceTransform());
+            painter.fillRect(sides[fsdLeft], topLeft);
+            painter.fillRect(sides[fsdTop], topLeft);
+            painter.fillRect(sides[fsdRight], bottomRight);
+            painter.fillRect(sides[fsdBottom], bottomRight);
         };
         for (int depth = 0; depth < kBevelDepth; ++depth) {
-            const QRect r = field.adjusted(depth, depth, -depth, -depth);
             switch (frameStyle_) {
                 case fsNone:
                     break;
                 case fsSimple:
-                    if (depth == 0) ring(r, shadow[0], shadow[0]);
+                    if (depth == 0) ring(depth, shadow[0], shadow[0]);
                     break;
                 case fsLowered:
-                    ring(r, shadow[depth], light[depth]);
+                    ring(depth, shadow[depth], light[depth]);
                     break;
                 case fsRaised:
-                    ring(r, light[kBevelDepth - 1 - depth], shadow[kBevelDepth - 1 - depth]);
+                    ring(depth, light[kBevelDepth - 1 - depth], shadow[kBevelDepth - 1 - depth]);
                     break;
             }
         }
