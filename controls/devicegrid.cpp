@@ -15,10 +15,6 @@ QRectF DeviceRect(const QRectF& logical, const QTransform& toDevice) {
 
 }  // namespace
 
-QRectF SnapToDevice(const QRectF& logical, const QTransform& toDevice) {
-    return toDevice.inverted().mapRect(DeviceRect(logical, toDevice));
-}
-
 int DevicePenWidth(int logicalWidth, const QTransform& toDevice) {
     // A tiny allowance keeps 2 x 1.0 from rounding down to 1 through
     // representation error.

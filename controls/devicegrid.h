@@ -13,10 +13,6 @@
 // (scale and offset, no rotation). At a ratio of 1 they change nothing.
 namespace controls {
 
-// `logical` with each edge moved to the nearest device pixel boundary,
-// given back in logical coordinates.
-QRectF SnapToDevice(const QRectF& logical, const QTransform& toDevice);
-
 // Width in whole device pixels of a line `logicalWidth` pixels wide: the
 // width times the scale, rounded down, at least 1.
 int DevicePenWidth(int logicalWidth, const QTransform& toDevice);
