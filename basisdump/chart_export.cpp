@@ -1,6 +1,5 @@
 #include "chart_export.h"
 
-#include <QFileDevice>
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
@@ -9,14 +8,13 @@
 #include <QWidget>
 
 #include "dump_errors.h"
+#include "output_files.h"
 
 namespace {
 
 [[noreturn]] void Fail(const QIODevice& out, const char* what) {
-    const auto* file = qobject_cast<const QFileDevice*>(&out);
-    const QString name = file ? file->fileName() : QStringLiteral("the output");
-    throw WriteFailure("cannot write the " + std::string(what) + " to " + name.toStdString() +
-                       ": " + out.errorString().toStdString());
+    throw WriteFailure("cannot write the " + std::string(what) + " to " + OutputName(out) + ": " +
+                       out.errorString().toStdString());
 }
 
 }  // namespace
