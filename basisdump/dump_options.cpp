@@ -49,7 +49,8 @@ const KnownOption kOptions[] = {
     {"levels", "K", "a number of levels",
      "inverse levels, 1 or more; at most log2 S of them run\n(default 10)"},
     {"mode", "MODE", "wrap, zeropad or symmetric",
-     "treatment of samples before the start of a stretch:\nwrap, zeropad or symmetric (default wrap)"},
+     "treatment of samples before the start of a stretch:\nwrap, zeropad or symmetric (default "
+     "wrap)"},
     {"filters", "N", "an order from 1 to 30", "LowPass and HighPass of order N, 2N taps each",
      "Filters:"},
     {"format", "FORMAT", "csv, tsv or json", "csv (default, with a header row), tsv or json",
@@ -211,9 +212,9 @@ public:
         const QStringList given = parser_.optionNames();
         for (const QString& name : given) {
             const KnownOption* known = FindOption(Text(name == "h" ? "help" : name));
-            const bool twice = given.count(name) > 1 ||
-                               (known == FindOption("help") && given.contains("h") &&
-                                given.contains("help"));
+            const bool twice =
+                given.count(name) > 1 ||
+                (known == FindOption("help") && given.contains("h") && given.contains("help"));
             if (twice) throw BadRequest(Dashed(known->name) + " is given more than once");
             if (known->value && LooksLikeOption(Value(known->name))) NeedsValue(*known);
         }
@@ -307,9 +308,11 @@ of order N, then samples 1 ... S. Or writes the two filters of order N.
 )";
     constexpr std::size_t kDescriptionColumn = 20;
     for (const KnownOption& known : kOptions) {
-        if (known.section) text += std::string(known.section == kOptions[0].section ? "\n" : "") +
-                                   known.section + "\n";
-        std::string names = std::string_view(known.name) == "help" ? "  -h, --help" : "  " + Dashed(known.name);
+        if (known.section)
+            text += std::string(known.section == kOptions[0].section ? "\n" : "") + known.section +
+                    "\n";
+        std::string names =
+            std::string_view(known.name) == "help" ? "  -h, --help" : "  " + Dashed(known.name);
         if (known.value) names += std::string(" ") + known.value;
         names.resize(std::max(names.size() + 2, kDescriptionColumn), ' ');
         std::string_view help = known.help;

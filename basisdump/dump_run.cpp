@@ -4,8 +4,8 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -118,8 +118,7 @@ void Run(const DumpOptions& options) {
 void WriteHelp() {
     const std::string text = HelpText();
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw WriteFailure(std::string("cannot write to standard output: ") +
-                           std::strerror(errno));
+        throw WriteFailure(std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
 int Failed(ExitStatus status, const char* message) {

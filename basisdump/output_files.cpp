@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -49,11 +50,15 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-OutputFiles::~OutputFiles() {
+OutputFiles::~OutputFiles() { RemoveTemporaries(); }
+
+void OutputFiles::RemoveTemporaries() {
     for (const auto& output : outputs_) {
         output->device.close();
         if (output->descriptor >= 0) close(output->descriptor);
+        output->descriptor = -1;
         if (!output->committed && !output->temporary.empty()) unlink(output->temporary.c_str());
+        output->temporary.clear();
     }
 }
 
@@ -107,10 +112,11 @@ QIODevice& OutputFiles::Open(const std::string& path) {
     if (IsStandardOutput(path)) {
         for (const auto& other : outputs_)
             if (other->target.empty())
-                throw BadRequest("standard output ('-') is named by two outputs; give each its own");
-        if (!output->device.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                                 QFileDevice::DontCloseHandle))
-            throw WriteFailure("cannot write to standard output");
+                throw BadRequest(
+                    "standard output ('-') is named by two outputs; give each its own");
+        if (!output->device.OpenFor(STDOUT_FILENO))
+            throw WriteFailure("cannot write standard output: " +
+                               output->device.errorString().toStdString());
         output->device.setObjectName(QStringLiteral("standard output"));
         outputs_.push_back(std::move(output));
         return outputs_.back()->device;
@@ -135,10 +141,7 @@ QIODevice& OutputFiles::Open(const std::string& path) {
         CannotCreate(path, errno);
     output->device_id = own.st_dev;
     output->inode = own.st_ino;
-    // Unbuffered, so a failing write reports the system's reason at once.
-    if (!output->device.open(output->descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                             QFileDevice::DontCloseHandle))
-        CannotCreate(path, EBADF);
+    if (!output->device.OpenFor(output->descriptor)) CannotCreate(path, EBADF);
     output->device.setObjectName(QFile::decodeName(Quoted(path).c_str()));
     outputs_.push_back(std::move(output));
     return outputs_.back()->device;
@@ -202,6 +205,7 @@ void OutputFiles::CommitAll() {
         for (const auto& output : outputs_) Commit(*output);
     } catch (...) {
         TakeBackNewFiles();
+        RemoveTemporaries();
         throw;
     }
     if (!outputs_.empty()) {

@@ -2,10 +2,12 @@
 
 #include <sys/types.h>
 
-#include <QFile>
+#include <QIODevice>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "descriptor_device.h"
 
 // Output paths are hostile: basisdump writes regular files only, follows a
 // symbolic link only to a regular file, and never replaces a file it was
@@ -50,7 +52,7 @@ private:
         std::string temporary;
         mode_t mode = 0;
         bool replaces = false;  // a file stood at the target when it was checked
-        QFile device;
+        DescriptorDevice device;
         int descriptor = -1;
         dev_t device_id = 0;  // the temporary's identity, to take back only our own
         ino_t inode = 0;
@@ -60,6 +62,7 @@ private:
     void FindTarget(Output& output) const;
     void Commit(Output& output);
     void TakeBackNewFiles();
+    void RemoveTemporaries();
 
     bool replaceExisting_;
     std::vector<std::unique_ptr<Output>> outputs_;
