@@ -151,7 +151,11 @@ std::string FileNameIn(const std::string& option, const std::string& text) {
     return text;
 }
 
-std::string Text(const QString& text) { return text.toStdString(); }
+// Arguments are bytes, and a file name need not be valid text in any
+// encoding. They pass through QCommandLineParser as Latin-1, one character
+// per byte, and come back out as the same bytes.
+QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes); }
+std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
 [[noreturn]] void NeedsValue(const KnownOption& known) {
     throw BadRequest(Dashed(known.name) + " needs " + known.needs);
@@ -202,7 +206,7 @@ public:
             parser_.addOption(option);
         }
         QStringList all{QStringLiteral("basisdump")};
-        for (const std::string& argument : arguments) all << QString::fromLocal8Bit(argument);
+        for (const std::string& argument : arguments) all << Latin1(argument);
         if (!parser_.parse(all)) RejectUnparsed(parser_, all);
 
         const QStringList positional = parser_.positionalArguments();
@@ -222,7 +226,7 @@ public:
 
     bool Has(const char* name) const { return parser_.isSet(QString::fromLatin1(name)); }
     std::string Value(const char* name) const {
-        return parser_.value(QString::fromLatin1(name)).toLocal8Bit().toStdString();
+        return Text(parser_.value(QString::fromLatin1(name)));
     }
     bool Empty() const { return parser_.optionNames().isEmpty(); }
 
