@@ -135,8 +135,18 @@ QIODevice& OutputFiles::Open(const std::string& path) {
     // file system; it is hidden and removed if the run stops first.
     const std::size_t slash = output->target.find_last_of('/');
     std::string pattern = output->target.substr(0, slash + 1) + ".basisdump-XXXXXX";
-    output->descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-    if (output->descriptor < 0) CannotCreate(path, errno);
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0) CannotCreate(path, errno);
+    // With standard output closed, the temporary could get its number, and
+    // a later "-" would write into it; keep it clear of 0, 1 and 2.
+    output->descriptor =
+        descriptor > STDERR_FILENO ? descriptor : fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (output->descriptor != descriptor) close(descriptor);
+    if (output->descriptor < 0) {
+        const int error = errno;
+        unlink(pattern.c_str());
+        CannotCreate(path, error);
+    }
     output->temporary = pattern;
     struct stat own {};
     if (fstat(output->descriptor, &own) != 0 || fchmod(output->descriptor, output->mode) != 0)

@@ -82,6 +82,13 @@ TEST(DumpExitStatus, WritingFailedIsOneWithTheSystemsReason) {
          big,
          {CloseStandardOutput, {}},
          "basisdump: cannot write standard output: Bad file descriptor"},
+        {"picture to a closed standard output, beside a file",
+         QStringList(big) << "--output"
+                          << "big.csv"
+                          << "--png"
+                          << "-",
+         {CloseStandardOutput, {}},
+         "basisdump: cannot write standard output: Bad file descriptor"},
         {"help to a closed standard output",
          {"--help"},
          {CloseStandardOutput, {}},
