@@ -11,6 +11,7 @@
 
 #include "accessibility.h"
 #include "colors.h"
+#include "columnspans.h"
 #include "devicegrid.h"
 #include "ticks.h"
 #include "setter.h"
@@ -25,6 +26,10 @@ constexpr int kMinorTickLength = 3;
 // Gap between the end of a labelled tick and its label.
 constexpr int kLabelGap = 2;
 constexpr QRgb kGridColor = qRgb(0xC0, 0xC0, 0xC0);
+// Above this many items per pixel column the polylines are thinned to each
+// column's span. Well above the viewer's 1024 points on 548 columns, which
+// are drawn point by point.
+constexpr std::size_t kThinningPointsPerColumn = 4;
 
 Qt::PenStyle QtPenStyle(TPenStyle style) {
     switch (style) {
@@ -333,19 +338,23 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     painter.setClipRect(area);
 
     // Runs of lines with the same attributes are drawn as one polyline, so a
-    // dash pattern continues across their joints. The run has room for the
-    // whole list, so building it never allocates per item.
+    // dash pattern continues across their joints. A list with many more
+    // points than the area has columns is thinned to each column's span, so
+    // painting costs in the order of the width, not of the list.
     const std::span<const TDisplayItem> items = model_.DisplayList().Items();
-    QPolygon run;
-    run.reserve(static_cast<qsizetype>(items.size()) + 1);
+    const std::size_t columns = static_cast<std::size_t>(area.width());
+    const bool thin = items.size() > kThinningPointsPerColumn * columns;
+    TColumnSpanPolyline run(thin);
+    // Room for the whole run, so building it never allocates per item.
+    run.Reserve(thin ? 4 * columns + 8 : items.size() + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
-        if (runStyle && run.size() >= 2 && runStyle->PenStyle != psClear) {
+        if (runStyle && run.Size() >= 2 && runStyle->PenStyle != psClear) {
             painter.setPen(DevicePen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
                                      painter.deviceTransform(), QtPenStyle(runStyle->PenStyle)));
-            painter.drawPolyline(run);
+            painter.drawPolyline(run.Points());
         }
-        run.clear();
+        run.Clear();
         runStyle = nullptr;
     };
 
@@ -379,10 +388,10 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
                                    runStyle->LineWidth == item.LineWidth;
             if (!sameStyle) {
                 flush();
-                run << pen;
+                run.Add(pen);
                 runStyle = &item;
             }
-            run << point;
+            run.Add(point);
         } else {
             // A pen move, or a line with nowhere to start from.
             flush();
