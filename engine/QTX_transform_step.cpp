@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "QTX_daubechies.h"
+#include "QTX_exact_arithmetic.h"
 
 // How the step is made fast without changing a bit
 //
@@ -430,6 +431,7 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
         throw std::invalid_argument(
             "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
 
+    const ExactArithmetic exact;
     // Allocated first: if this throws, data is untouched.
     const ScratchArray scratch(length);
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "QTX_daubechies.h"
+#include "QTX_exact_arithmetic.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -53,12 +54,9 @@ void TWavelet1D::SetOrder(int value) {
     std::vector<Extended> low(table.begin(), table.end());
     std::vector<Extended> high(static_cast<std::size_t>(taps));
     // HighPass is the alternating flip: reversed, with the values that then
-    // stand at odd positions negated.
-    Extended sign = -1.0L;
-    for (int i = 0; i < taps; ++i) {
-        high[taps - 1 - i] = sign * low[i];
-        sign = -sign;
-    }
+    // stand at odd positions negated. Negation flips the sign bit and is exact
+    // under any x87 control word, where a product with -1 would round.
+    for (int i = 0; i < taps; ++i) high[taps - 1 - i] = (i % 2 == 0) ? -low[i] : low[i];
     FLowPass.swap(low);
     FHighPass.swap(high);
     FOrder = value;
@@ -91,7 +89,11 @@ void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
 
 double TWavelet1D::GetElement(int Index) const {
     if (Index < 1 || Index > FSize) return 0.0;
-    return static_cast<double>(FData[static_cast<std::size_t>(Index - 1)]);
+    // The x87 store rounds by the control word: to nearest whatever the caller set.
+    const QTX::ExactArithmetic exact;
+    double narrowed;
+    asm("fldt %1\n\tfstpl %0" : "=m"(narrowed) : "m"(FData[static_cast<std::size_t>(Index - 1)]) : "st");
+    return narrowed;
 }
 
 void TWavelet1D::SetElement(int Index, double Value) {

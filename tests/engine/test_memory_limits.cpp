@@ -100,6 +100,15 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
         ExpectBadAlloc([&] { w.SingleStep(true); }, unchanged);
         // The forward transform starts with the whole buffer, so nothing runs.
         ExpectBadAlloc([&] { w.TransformLevels(5, false); }, unchanged);
+        // A caller's x87 control word comes back also when the step leaves by the error.
+        const std::uint16_t precision53 = 0x027f;
+        asm volatile("fldcw %0" : : "m"(precision53));
+        ExpectBadAlloc([&] { w.SingleStep(true); },
+                       [&] {
+                           std::uint16_t word;
+                           asm volatile("fnstcw %0" : "=m"(word));
+                           return word == precision53 && unchanged();
+                       });
         Finish(true, "as expected");
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
