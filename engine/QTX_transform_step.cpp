@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "QTX_block_team.h"
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
 
@@ -164,19 +166,21 @@ inline void Split(const Extended& x, DoublePair& out) {
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 
-// Fills the scratch with the stretch, interleaving its halves for the
-// inverse step. Returns false, leaving the scratch partly written, if some
-// value has no exact double pair.
-bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+// Fills the scratch with inputs first ... last-1 of the stretch (for the
+// inverse step, interleaving its halves: input t is the pair of samples
+// 2t and 2t+1 of the scratch, t < length/2). Returns false, leaving the
+// scratch partly written, if some value has no exact double pair.
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+               int last) {
     bool exact = true;
     if (!interleave) {
-        for (int i = 0; i < length; ++i) {
+        for (int i = first; i < last; ++i) {
             exact &= FitsDoublePair(data[i]);
             Split(data[i], cells[i].pair);
         }
     } else {
         const int half = length / 2;
-        for (int t = 0; t < half; ++t) {
+        for (int t = first; t < last; ++t) {
             exact &= FitsDoublePair(data[t]) & FitsDoublePair(data[half + t]);
             Split(data[t], cells[2 * t].pair);
             Split(data[half + t], cells[2 * t + 1].pair);
@@ -185,15 +189,17 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
     return exact;
 }
 
-// Copies the bytes: an Extended assignment would go through FLD/FSTP m80.
-void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+// The same inputs as LoadPairs, as 80-bit values. Copies the bytes: an
+// Extended assignment would go through FLD/FSTP m80.
+void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+                int last) {
     if (!interleave) {
-        std::memcpy(static_cast<void*>(cells), data,
-                    static_cast<std::size_t>(length) * sizeof(Extended));
+        std::memcpy(static_cast<void*>(cells + first), data + first,
+                    static_cast<std::size_t>(last - first) * sizeof(Extended));
         return;
     }
     const int half = length / 2;
-    for (int t = 0; t < half; ++t) {
+    for (int t = first; t < last; ++t) {
         std::memcpy(static_cast<void*>(&cells[2 * t]), &data[t], sizeof(Extended));
         std::memcpy(static_cast<void*>(&cells[2 * t + 1]), &data[half + t], sizeof(Extended));
     }
@@ -329,19 +335,21 @@ void ForwardPair(const StepShape& s, Samples x, Extended* data, int j) {
     data[s.half + j] = high;
 }
 
+// Forward output pairs first ... last-1; first is even.
 template <class Samples>
-void ForwardStep(const StepShape& s, Samples x, const FilterPair* filters, Extended* data) {
+void ForwardRange(const StepShape& s, Samples x, const FilterPair* filters, Extended* data,
+                  int first, int last) {
     const int order = s.taps / 2;
     // From firstInner on, no tap reaches before the start.
-    const int firstInner = std::min(order - 1, s.half);
-    for (int j = 0; j < firstInner; ++j) ForwardPair(s, x, data, j);
-    const int blocks = (s.half - firstInner) / 2;
+    const int firstInner = std::clamp(order - 1, first, last);
+    for (int j = first; j < firstInner; ++j) ForwardPair(s, x, data, j);
+    const int blocks = (last - firstInner) / 2;
     if (blocks > 0) {
         const int j = firstInner;
         Samples start{x.cells + (2 * j + 2 - s.taps)};
         RunBlocks(start, filters, s.taps, data + j, data + s.half + j, 1 * 16, 2 * 16, blocks);
     }
-    for (int j = firstInner + 2 * blocks; j < s.half; ++j) ForwardPair(s, x, data, j);
+    for (int j = firstInner + 2 * blocks; j < last; ++j) ForwardPair(s, x, data, j);
 }
 
 // Inverse output e in the plain loop's order: ascending j, within j
@@ -397,34 +405,39 @@ void InverseOutput(const StepShape& s, Samples y, Extended* data, int e) {
     data[e] = sum;
 }
 
+// Inverse outputs first ... last-1; first is even, and so is last unless it
+// is the end of the stretch.
 template <class Samples>
-void InverseStep(const StepShape& s, Samples y, const FilterPair* filters, Extended* data) {
+void InverseRange(const StepShape& s, Samples y, const FilterPair* filters, Extended* data,
+                  int first, int last) {
     const int order = s.taps / 2;
     // Outputs lo ... hi receive only the plain terms of j = m ... m+N-1:
     // wrapped taps (p < 0 meets L+p) land beyond hi, and so do the truncated
     // sums at the end; mirrored taps (p < 0 meets -p-1) land below 2N-2.
     const int lo = s.mode == wseSymmetric ? 2 * order - 2 : 0;
     const int hi = s.length - 2 * order + 1;
-    if (lo > hi) {
-        for (int e = 0; e < s.length; ++e) InverseOutput(s, y, data, e);
-        return;
+    const int plainBelow = std::min(last, lo);
+    for (int e = first; e < plainBelow; ++e) InverseOutput(s, y, data, e);
+    if (lo <= hi) {
+        // Kernel block m gives outputs 2m ... 2m+3; 2m >= lo and 2m+1 <= hi.
+        const int firstM = std::max(lo, first) / 2;
+        const int lastM = std::min(s.half - order, last / 2 - 1);
+        const int blocks = (lastM - firstM + 1) / 2;
+        if (blocks > 0)
+            RunBlocks(Samples{y.cells + 2 * firstM}, filters, s.taps, data + 2 * firstM,
+                      data + 2 * firstM + 1, 2 * 16, 4 * 16, blocks);
+        const int end = std::min(last, hi + 1);
+        for (int e = std::max(first, 2 * (firstM + 2 * std::max(blocks, 0))); e < end; ++e)
+            InverseOutput(s, y, data, e);
     }
-    for (int e = 0; e < lo; ++e) InverseOutput(s, y, data, e);
-    for (int e = hi + 1; e < s.length; ++e) InverseOutput(s, y, data, e);
-
-    const int firstM = lo / 2;
-    const int lastM = s.half - order;
-    const int blocks = (lastM - firstM + 1) / 2;
-    if (blocks > 0)
-        RunBlocks(Samples{y.cells + 2 * firstM}, filters, s.taps, data + 2 * firstM,
-                  data + 2 * firstM + 1, 2 * 16, 4 * 16, blocks);
-    for (int e = 2 * (firstM + 2 * blocks); e <= hi; ++e) InverseOutput(s, y, data, e);
+    for (int e = std::max(first, std::max(lo, hi + 1)); e < last; ++e) InverseOutput(s, y, data, e);
 }
 
 }  // namespace
 
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
-                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse) {
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
+                       StepSharing sharing) {
     if (length <= 1) return;
     const int taps = static_cast<int>(lowPass.size());
     if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || highPass.size() != lowPass.size())
@@ -452,21 +465,71 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
     if (mode != wseZeroPad && mode != wseSymmetric) mode = wseWrap;
     const StepShape shape{length,         length / 2,      length - 1, taps,
                           lowPass.data(), highPass.data(), mode};
-    auto run = [&](auto samples) {
+    ScratchSlot* const cells = scratch.get();
+    // Outputs first ... last-1: pairs forward, elements inverse.
+    auto compute = [&](auto samples, int first, int last) {
         if (inverse)
-            InverseStep(shape, samples, filters.data(), data);
+            InverseRange(shape, samples, filters.data(), data, first, last);
         else
-            ForwardStep(shape, samples, filters.data(), data);
+            ForwardRange(shape, samples, filters.data(), data, first, last);
     };
     // With the 2 taps of order 1 each sample serves only two products, too
     // few to repay splitting it; the 80-bit copy is faster there.
     const bool splitPays = taps >= 4;
-    if (splitPays && LoadPairs(data, scratch.get(), length, inverse)) {
-        run(PairSamples{scratch.get()});
-    } else {
-        LoadValues(data, scratch.get(), length, inverse);
-        run(ValueSamples{scratch.get()});
+    // Inputs: elements forward, pairs of elements (one from each half) inverse.
+    const int inputs = inverse ? length / 2 : length;
+    const int outputs = inverse ? length : length / 2;
+
+    const int blocks = BlockCount(length, taps, sharing);
+    if (blocks == 1) {
+        if (splitPays && LoadPairs(data, cells, length, inverse, 0, inputs)) {
+            compute(PairSamples{cells}, 0, outputs);
+        } else {
+            LoadValues(data, cells, length, inverse, 0, inputs);
+            compute(ValueSamples{cells}, 0, outputs);
+        }
+        return;
     }
+
+    // Every block reads scratch that others have written, so the copy is
+    // finished before any output is computed. Output blocks start at
+    // multiples of 4, where a kernel block of either direction may start.
+    std::atomic<bool> allPairs{splitPays};
+    const auto bound = [blocks](int count, int block, int alignment) {
+        if (block == blocks) return count;
+        return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
+    };
+    auto work = [&](int phase, int block) {
+        const int firstIn = bound(inputs, block, 1);
+        const int lastIn = bound(inputs, block + 1, 1);
+        switch (phase) {
+            case 0:
+                if (splitPays && !LoadPairs(data, cells, length, inverse, firstIn, lastIn))
+                    allPairs.store(false, std::memory_order_relaxed);
+                break;
+            case 1:
+                if (!allPairs.load(std::memory_order_relaxed))
+                    LoadValues(data, cells, length, inverse, firstIn, lastIn);
+                break;
+            default: {
+                const int first = bound(outputs, block, 4);
+                const int last = bound(outputs, block + 1, 4);
+                if (allPairs.load(std::memory_order_relaxed))
+                    compute(PairSamples{cells}, first, last);
+                else
+                    compute(ValueSamples{cells}, first, last);
+            }
+        }
+    };
+    RunBlockPhases(blocks, 3, blocks, work);
+}
+
+int BlockCount(int length, int taps, StepSharing sharing) {
+    const std::int64_t products = static_cast<std::int64_t>(length) * taps;
+    const std::int64_t worthIt = products / std::max<std::int64_t>(sharing.minBlockProducts, 1);
+    if (sharing.threads == 1 || worthIt < 2 || length < 8) return 1;
+    const int threads = sharing.threads == 0 ? UsableCpuCount() : sharing.threads;
+    return static_cast<int>(std::min<std::int64_t>({threads, worthIt, length / 4}));
 }
 
 }  // namespace QTX

@@ -12,18 +12,37 @@
 // output element are formed in the loop's order; only the order in which
 // different output elements are computed differs.
 
+#include <cstdint>
 #include <span>
 
+#include "QTX_block_team.h"
 #include "QTX_extended.h"
 #include "QTX_wavelet.h"
 
 namespace QTX {
 
+// Below this many products (length * taps) a block does not repay the
+// hand-off to another thread; measured with the bench's thread table.
+inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 17;
+
+// How a step may share its work: on at most `threads` threads (0: all the
+// process may use), in contiguous blocks of outputs, one a thread, none with
+// fewer than minBlockProducts products.
+struct StepSharing {
+    int threads = 1;
+    std::int64_t minBlockProducts = kMinBlockProducts;
+};
+
 // Transforms data[0 ... length-1] in place. length is a power of two; 1 or
 // less does nothing. lowPass and highPass hold the same even number of taps.
 // The one scratch array of `length` values is allocated before data is
-// touched, so std::bad_alloc leaves data as it was.
+// touched, so std::bad_alloc leaves data as it was. The bits do not depend
+// on `sharing`.
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
-                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse);
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
+                       StepSharing sharing = {});
+
+// The number of blocks, so of threads, that such a step is split into.
+int BlockCount(int length, int taps, StepSharing sharing);
 
 }  // namespace QTX

@@ -120,5 +120,5 @@ void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
 void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
     QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
-                           Inverse);
+                           Inverse, QTX::StepSharing{FThreads});
 }

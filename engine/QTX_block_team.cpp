@@ -1,0 +1,139 @@
+#include "QTX_block_team.h"
+
+#include <sched.h>
+
+#include <QRunnable>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "QTX_exact_arithmetic.h"
+
+namespace QTX {
+namespace {
+
+constexpr int kMaxPhases = 4;
+// Helpers only compute; the stacks are kept small so that threads take
+// little address space beside the scratch arrays.
+constexpr unsigned kHelperStackBytes = 512 * 1024;
+constexpr int kMaxPoolThreads = 255;
+
+// Handing a task to a pool thread goes through Qt's own locks, which the
+// thread sanitizer does not see (Qt is not built for it). Each hand-off is
+// therefore also published here: the caller releases after it has written
+// the task and its job, and the helper acquires before it reads either. A
+// zero-initialised global is never written by plain code, so its first
+// atomic read races with nothing.
+std::atomic<unsigned> gHandOffs{0};
+
+struct Job {
+    BlockWork work;
+    int phaseCount;
+    int blockCount;
+    std::atomic<int> claimed[kMaxPhases] = {};
+    std::atomic<int> finished[kMaxPhases] = {};
+};
+
+// Takes blocks of each phase until none are left, then waits until the
+// others have finished theirs.
+void Participate(Job& job) {
+    for (int phase = 0; phase < job.phaseCount; ++phase) {
+        for (;;) {
+            const int block = job.claimed[phase].fetch_add(1, std::memory_order_relaxed);
+            if (block >= job.blockCount) break;
+            job.work.run(job.work.context, phase, block);
+            if (job.finished[phase].fetch_add(1, std::memory_order_acq_rel) + 1 == job.blockCount)
+                job.finished[phase].notify_all();
+        }
+        // Every block is claimed now, by threads that are running it.
+        for (int done = job.finished[phase].load(std::memory_order_acquire); done < job.blockCount;
+             done = job.finished[phase].load(std::memory_order_acquire))
+            job.finished[phase].wait(done, std::memory_order_acquire);
+    }
+}
+
+class HelperTask : public QRunnable {
+public:
+    explicit HelperTask(std::shared_ptr<Job> job) : job_(std::move(job)) {}
+    void run() override {
+        gHandOffs.load(std::memory_order_acquire);
+        const ExactArithmetic exact;
+        Participate(*job_);
+    }
+
+private:
+    // Shared, because a helper may start after the step has returned.
+    std::shared_ptr<Job> job_;
+};
+
+// The engine's own pool, so that the application's global pool keeps its
+// settings and its threads.
+QThreadPool& EnginePool() {
+    static QThreadPool pool;
+    static const bool configured = [] {
+        pool.setStackSize(kHelperStackBytes);
+        pool.setMaxThreadCount(kMaxPoolThreads);
+        return true;
+    }();
+    (void)configured;
+    return pool;
+}
+
+}  // namespace
+
+int UsableCpuCount() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    // More CPUs than a cpu_set_t holds.
+    for (int cpus = 2 * CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* big = CPU_ALLOC(cpus);
+        if (big == nullptr) break;
+        const std::size_t bytes = CPU_ALLOC_SIZE(cpus);
+        const bool ok = sched_getaffinity(0, bytes, big) == 0;
+        const int count = ok ? CPU_COUNT_S(bytes, big) : 0;
+        CPU_FREE(big);
+        if (ok) return std::max(1, count);
+    }
+    return 1;
+}
+
+void RunBlockPhases(int threads, int phaseCount, int blockCount, BlockWork work) {
+    if (phaseCount > kMaxPhases) throw std::invalid_argument("RunBlockPhases: too many phases");
+    const int helpers = std::min({threads, blockCount, kMaxPoolThreads + 1}) - 1;
+    if (helpers <= 0) {
+        for (int phase = 0; phase < phaseCount; ++phase)
+            for (int block = 0; block < blockCount; ++block) work.run(work.context, phase, block);
+        return;
+    }
+    const auto job = std::make_shared<Job>();
+    job->work = work;
+    job->phaseCount = phaseCount;
+    job->blockCount = blockCount;
+    QThreadPool& pool = EnginePool();
+    for (int i = 0; i < helpers; ++i) {
+        // Fewer helpers than asked is no error: the blocks wait for whoever comes.
+        HelperTask* task = nullptr;
+        try {
+            task = new HelperTask(job);
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+        gHandOffs.fetch_add(1, std::memory_order_release);
+        bool started = false;
+        try {
+            started = pool.tryStart(task);
+        } catch (const std::bad_alloc&) {
+            break;  // whether the pool kept the task is unknown; it may leak
+        }
+        if (!started) {
+            delete task;
+            break;
+        }
+    }
+    Participate(*job);
+}
+
+}  // namespace QTX
