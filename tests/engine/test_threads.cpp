@@ -95,7 +95,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                         QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
                                                mode, inverse, {threads, 1});
                         ASSERT_EQ(FirstDifference(expected, actual), "")
-                            << "order " << order << ", mode " << mode
+                            << "order " << order << ", mode " << static_cast<int>(mode)
                             << (inverse ? ", inverse" : ", forward") << ", length " << length
                             << ", threads " << threads;
                     }
@@ -130,7 +130,7 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
                     continue;
                 }
                 ASSERT_EQ(FirstDifference(expected, result), "")
-                    << "order " << order << ", mode " << mode << ", threads " << threads;
+                    << "order " << order << ", mode " << static_cast<int>(mode) << ", threads " << threads;
             }
         }
     }
