@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
-#include "literal_step.h"
+#include "QTX_plain_step.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ void Literal(benchmark::State& state, int log2Size, int order) {
     const std::vector<double> input = Samples(1 << log2Size);
     std::vector<Extended> data(input.begin(), input.end());
     for (auto _ : state) {
-        LiteralTransformLevels(data, log2Size, false, filters.LowPass(), filters.HighPass(),
+        QTX::PlainTransformLevels(data, log2Size, false, filters.LowPass(), filters.HighPass(),
                                wseWrap);
-        LiteralTransformLevels(data, log2Size, true, filters.LowPass(), filters.HighPass(),
+        QTX::PlainTransformLevels(data, log2Size, true, filters.LowPass(), filters.HighPass(),
                                wseWrap);
         benchmark::DoNotOptimize(data.data());
     }

@@ -19,6 +19,7 @@ constexpr int kMaxPhases = 4;
 // Helpers only compute; the stacks are kept small so that threads take
 // little address space beside the scratch arrays.
 constexpr unsigned kHelperStackBytes = 512 * 1024;
+// Helpers a step asks for at most; more would only wait in the queue.
 constexpr int kMaxPoolThreads = 255;
 
 // Handing a task to a pool thread goes through Qt's own locks, which the
@@ -70,15 +71,21 @@ private:
 };
 
 // The engine's own pool, so that the application's global pool keeps its
-// settings and its threads.
+// settings and its threads. It has a thread for every CPU the process may
+// use but the caller's; a step's helpers beyond that wait in its queue and
+// are taken up as soon as a thread is free, which is at once when the
+// helpers of the step before are just on their way out. The pool never
+// grows past that count, so no further threads (stacks, malloc arenas) claim
+// address space later on.
 QThreadPool& EnginePool() {
     static QThreadPool pool;
     static const bool configured = [] {
         pool.setStackSize(kHelperStackBytes);
-        pool.setMaxThreadCount(kMaxPoolThreads);
         return true;
     }();
     (void)configured;
+    const int threads = std::max(UsableCpuCount() - 1, 1);
+    if (pool.maxThreadCount() != threads) pool.setMaxThreadCount(threads);
     return pool;
 }
 
@@ -122,15 +129,10 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, BlockWork work)
             break;
         }
         gHandOffs.fetch_add(1, std::memory_order_release);
-        bool started = false;
         try {
-            started = pool.tryStart(task);
+            pool.start(task);
         } catch (const std::bad_alloc&) {
             break;  // whether the pool kept the task is unknown; it may leak
-        }
-        if (!started) {
-            delete task;
-            break;
         }
     }
     Participate(*job);

@@ -15,6 +15,7 @@
 #include "QTX_block_team.h"
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
+#include "QTX_plain_step.h"
 
 // How the step is made fast without changing a bit
 //
@@ -294,20 +295,6 @@ void RunBlocks(ValueSamples s, const FilterPair* f, int steps, Extended* p, Exte
     RunValueBlocks(s.cells, f, steps, p, q, po, adv, blocks);
 }
 
-// The stretch position that tap position p meets, or -1 if the tap is skipped.
-inline int MapPosition(int p, int mask, TWLSigExtMode mode) {
-    if (p >= 0) return p;  // taps never pass the end of the stretch
-    switch (mode) {
-        case wseZeroPad:
-            return -1;
-        case wseSymmetric:
-            return (-p - 1) & mask;
-        case wseWrap:
-        default:
-            return p & mask;
-    }
-}
-
 struct StepShape {
     int length;
     int half;
@@ -318,21 +305,13 @@ struct StepShape {
     TWLSigExtMode mode;
 };
 
-// Forward output pair j in the plain loop's order; for the pairs whose taps
-// reach before the start and for a block's odd one out.
+// Forward output pair j by the plain loop; for the pairs whose taps reach
+// before the start and for a block's odd one out.
 template <class Samples>
 void ForwardPair(const StepShape& s, Samples x, Extended* data, int j) {
-    Extended low = 0.0L;
-    Extended high = 0.0L;
-    for (int k = 0; k < s.taps; ++k) {
-        const int e = MapPosition(2 * j + k + 2 - s.taps, s.mask, s.mode);
-        if (e < 0) continue;
-        const Extended sample = x(e);
-        low += s.lowPass[k] * sample;
-        high += s.highPass[k] * sample;
-    }
-    data[j] = low;
-    data[s.half + j] = high;
+    PlainForwardPair(x, s.length, {s.lowPass, static_cast<std::size_t>(s.taps)},
+                     {s.highPass, static_cast<std::size_t>(s.taps)}, s.mode, j, data[j],
+                     data[s.half + j]);
 }
 
 // Forward output pairs first ... last-1; first is even.

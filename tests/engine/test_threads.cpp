@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "QTX_plain_step.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
-#include "literal_step.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                             RandomValues(rng, length, (length / 8 + threads) % 3 == 0);
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
-                        LiteralTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
+                        QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
                                              mode, inverse);
                         QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
                                                mode, inverse, {threads, 1});
