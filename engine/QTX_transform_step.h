@@ -12,11 +12,13 @@
 // output element are formed in the loop's order; only the order in which
 // different output elements are computed differs.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "QTX_block_team.h"
 #include "QTX_extended.h"
+#include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
 
 namespace QTX {
@@ -35,12 +37,15 @@ struct StepSharing {
 
 // Transforms data[0 ... length-1] in place. length is a power of two; 1 or
 // less does nothing. lowPass and highPass hold the same even number of taps.
-// The one scratch array of `length` values is allocated before data is
-// touched, so std::bad_alloc leaves data as it was. The bits do not depend
-// on `sharing`.
+// The one scratch array of `length` values (taken from `scratch` if given,
+// which keeps it for the next step) is had before data is touched, so
+// std::bad_alloc leaves data as it was. The bits do not depend on `sharing`.
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
                        std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
-                       StepSharing sharing = {});
+                       StepSharing sharing = {}, StepScratch* scratch = nullptr);
+
+// The scratch a step over `length` values needs.
+std::size_t StepScratchBytes(int length);
 
 // The number of blocks, so of threads, that such a step is split into.
 int BlockCount(int length, int taps, StepSharing sharing);

@@ -106,19 +106,33 @@ void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     Levels = std::max(Levels, 1);
     if (FSize < 2) return;
+    // One scratch array serves all the steps. Forward, the first step needs
+    // the largest, so a failure comes before anything has run, as it would
+    // with a fresh array a step. Inverse, the steps grow: the largest is
+    // tried first, and if it cannot be had each step grows the array in
+    // turn, so the steps that fit still run before the one that does not.
+    QTX::StepScratch scratch;
     int steps = 0;
     if (Inverse) {
+        const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);
+        // Faulted in at once only if the last step runs on this thread alone;
+        // a shared step has each thread fault in its own part.
+        const bool alone = QTX::BlockCount(last, 2 * FOrder, {FThreads}) == 1;
+        try {
+            scratch.Reserve(QTX::StepScratchBytes(last), alone);
+        } catch (const std::bad_alloc&) {
+        }
         for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
-            TransformStep(length, 0, true);
+            TransformStep(length, 0, true, &scratch);
     } else {
         for (int length = FSize; length >= 2 && steps < Levels; length /= 2, ++steps)
-            TransformStep(length, 0, false);
+            TransformStep(length, 0, false, &scratch);
     }
 }
 
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
-void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
+void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch) {
     QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
-                           Inverse, QTX::StepSharing{FThreads});
+                           Inverse, QTX::StepSharing{FThreads}, scratch);
 }
