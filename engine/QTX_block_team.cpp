@@ -34,25 +34,45 @@ struct Job {
     BlockWork work;
     int phaseCount;
     int blockCount;
+    unsigned optionalPhases;
     std::atomic<int> claimed[kMaxPhases] = {};
     std::atomic<int> finished[kMaxPhases] = {};
+    std::atomic<bool> asked[kMaxPhases] = {};
 };
+
+// Until `finished` reaches `count`. The threads of a phase usually arrive
+// within microseconds of each other, far less than waking a sleeping thread
+// takes, so it spins a while before it sleeps.
+void AwaitCount(std::atomic<int>& finished, int count) {
+    constexpr int kSpins = 1000;  // some microseconds
+    for (int spin = 0; spin < kSpins; ++spin) {
+        if (finished.load(std::memory_order_acquire) >= count) return;
+        __builtin_ia32_pause();
+    }
+    for (int done = finished.load(std::memory_order_acquire); done < count;
+         done = finished.load(std::memory_order_acquire))
+        finished.wait(done, std::memory_order_acquire);
+}
 
 // Takes blocks of each phase until none are left, then waits until the
 // others have finished theirs.
 void Participate(Job& job) {
     for (int phase = 0; phase < job.phaseCount; ++phase) {
+        // Read after the phase before is finished by all, so every thread
+        // decides alike.
+        if ((job.optionalPhases >> phase & 1u) != 0 && phase > 0 &&
+            !job.asked[phase].load(std::memory_order_relaxed))
+            continue;
         for (;;) {
             const int block = job.claimed[phase].fetch_add(1, std::memory_order_relaxed);
             if (block >= job.blockCount) break;
-            job.work.run(job.work.context, phase, block);
+            if (job.work.run(job.work.context, phase, block) && phase + 1 < kMaxPhases)
+                job.asked[phase + 1].store(true, std::memory_order_relaxed);
             if (job.finished[phase].fetch_add(1, std::memory_order_acq_rel) + 1 == job.blockCount)
                 job.finished[phase].notify_all();
         }
         // Every block is claimed now, by threads that are running it.
-        for (int done = job.finished[phase].load(std::memory_order_acquire); done < job.blockCount;
-             done = job.finished[phase].load(std::memory_order_acquire))
-            job.finished[phase].wait(done, std::memory_order_acquire);
+        AwaitCount(job.finished[phase], job.blockCount);
     }
 }
 
@@ -107,18 +127,26 @@ int UsableCpuCount() {
     return 1;
 }
 
-void RunBlockPhases(int threads, int phaseCount, int blockCount, BlockWork work) {
+void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
+                    BlockWork work) {
     if (phaseCount > kMaxPhases) throw std::invalid_argument("RunBlockPhases: too many phases");
     const int helpers = std::min({threads, blockCount, kMaxPoolThreads + 1}) - 1;
     if (helpers <= 0) {
-        for (int phase = 0; phase < phaseCount; ++phase)
-            for (int block = 0; block < blockCount; ++block) work.run(work.context, phase, block);
+        bool asked = true;
+        for (int phase = 0; phase < phaseCount; ++phase) {
+            const bool runs = (optionalPhases >> phase & 1u) == 0 || phase == 0 || asked;
+            asked = false;
+            if (!runs) continue;
+            for (int block = 0; block < blockCount; ++block)
+                asked |= work.run(work.context, phase, block);
+        }
         return;
     }
     const auto job = std::make_shared<Job>();
     job->work = work;
     job->phaseCount = phaseCount;
     job->blockCount = blockCount;
+    job->optionalPhases = optionalPhases;
     QThreadPool& pool = EnginePool();
     for (int i = 0; i < helpers; ++i) {
         // Fewer helpers than asked is no error: the blocks wait for whoever comes.

@@ -15,20 +15,26 @@ namespace QTX {
 // The CPUs the process may run on (its affinity mask), at least 1.
 int UsableCpuCount();
 
+// run(context, phase, block) does one block of one phase. It returns true
+// to ask for the phase after it where that phase is optional.
 struct BlockWork {
     void* context;
-    void (*run)(void* context, int phase, int block);
+    bool (*run)(void* context, int phase, int block);
 };
 
-// Returns when every block of every phase has run. Allocates (and may throw
-// std::bad_alloc) only before any block runs. `threads` counts the caller.
-void RunBlockPhases(int threads, int phaseCount, int blockCount, BlockWork work);
+// Returns when every block of every phase has run. Phases whose bit is set
+// in optionalPhases run only if some block of the phase before asked for
+// them. Allocates (and may throw std::bad_alloc) only before any block
+// runs. `threads` counts the caller.
+void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
+                    BlockWork work);
 
 template <class Work>
-void RunBlockPhases(int threads, int phaseCount, int blockCount, Work& work) {
-    RunBlockPhases(threads, phaseCount, blockCount,
-                   BlockWork{&work, [](void* context, int phase, int block) {
-                                 (*static_cast<Work*>(context))(phase, block);
+void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
+                    Work& work) {
+    RunBlockPhases(threads, phaseCount, blockCount, optionalPhases,
+                   BlockWork{&work, [](void* context, int phase, int block) -> bool {
+                                 return (*static_cast<Work*>(context))(phase, block);
                              }});
 }
 

@@ -388,7 +388,10 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
             "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
 
     const ExactArithmetic exact;
-    const int blocks = BlockCount(length, taps, sharing);
+    const int threads = StepThreads(length, taps, sharing);
+    // A few blocks a thread, taken as threads come free, so that a helper
+    // that starts late or runs slowly holds up nobody.
+    const int blocks = threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
     // Claimed first: if this throws, data is untouched.
     StepScratch ownScratch;
     StepScratch& scratch = sharedScratch != nullptr ? *sharedScratch : ownScratch;
@@ -444,18 +447,19 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
         if (block == blocks) return count;
         return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
     };
-    auto work = [&](int phase, int block) {
+    // Returns whether the 80-bit copy (phase 1) is needed.
+    auto work = [&](int phase, int block) -> bool {
         const int firstIn = bound(inputs, block, 1);
         const int lastIn = bound(inputs, block + 1, 1);
         switch (phase) {
             case 0:
-                if (splitPays && !LoadPairs(data, cells, length, inverse, firstIn, lastIn))
-                    allPairs.store(false, std::memory_order_relaxed);
-                break;
+                if (splitPays && LoadPairs(data, cells, length, inverse, firstIn, lastIn))
+                    return false;
+                allPairs.store(false, std::memory_order_relaxed);
+                return true;
             case 1:
-                if (!allPairs.load(std::memory_order_relaxed))
-                    LoadValues(data, cells, length, inverse, firstIn, lastIn);
-                break;
+                LoadValues(data, cells, length, inverse, firstIn, lastIn);
+                return false;
             default: {
                 const int first = bound(outputs, block, 4);
                 const int last = bound(outputs, block + 1, 4);
@@ -463,17 +467,18 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
                     compute(PairSamples{cells}, first, last);
                 else
                     compute(ValueSamples{cells}, first, last);
+                return false;
             }
         }
     };
-    RunBlockPhases(blocks, 3, blocks, work);
+    RunBlockPhases(threads, 3, blocks, 1u << 1, work);
 }
 
 std::size_t StepScratchBytes(int length) {
     return static_cast<std::size_t>(length) * sizeof(ScratchSlot);
 }
 
-int BlockCount(int length, int taps, StepSharing sharing) {
+int StepThreads(int length, int taps, StepSharing sharing) {
     const std::int64_t products = static_cast<std::int64_t>(length) * taps;
     const std::int64_t worthIt = products / std::max<std::int64_t>(sharing.minBlockProducts, 1);
     if (sharing.threads == 1 || worthIt < 2 || length < 8) return 1;

@@ -23,13 +23,14 @@
 
 namespace QTX {
 
-// Below this many products (length * taps) a block does not repay the
-// hand-off to another thread; measured with the bench's thread table.
-inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 17;
+// Below this many products (length * taps) a thread's share of a step does
+// not repay handing it over; measured with the bench's thread table.
+inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 18;
+// A shared step is cut into this many contiguous blocks of outputs a thread.
+inline constexpr int kBlocksPerThread = 4;
 
 // How a step may share its work: on at most `threads` threads (0: all the
-// process may use), in contiguous blocks of outputs, one a thread, none with
-// fewer than minBlockProducts products.
+// process may use), none with fewer than minBlockProducts products.
 struct StepSharing {
     int threads = 1;
     std::int64_t minBlockProducts = kMinBlockProducts;
@@ -47,7 +48,7 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
 // The scratch a step over `length` values needs.
 std::size_t StepScratchBytes(int length);
 
-// The number of blocks, so of threads, that such a step is split into.
-int BlockCount(int length, int taps, StepSharing sharing);
+// The number of threads such a step runs on, the caller among them.
+int StepThreads(int length, int taps, StepSharing sharing);
 
 }  // namespace QTX

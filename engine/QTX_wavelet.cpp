@@ -117,7 +117,7 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
         const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);
         // Faulted in at once only if the last step runs on this thread alone;
         // a shared step has each thread fault in its own part.
-        const bool alone = QTX::BlockCount(last, 2 * FOrder, {FThreads}) == 1;
+        const bool alone = QTX::StepThreads(last, 2 * FOrder, {FThreads}) == 1;
         try {
             scratch.Reserve(QTX::StepScratchBytes(last), alone);
         } catch (const std::bad_alloc&) {

@@ -68,10 +68,10 @@ std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool oneBeyo
 
 TEST(ThreadCount, ShortStretchesAndOneThreadStayOnTheCallingThread) {
     // The viewer's longest step, with its longest filter.
-    EXPECT_EQ(QTX::BlockCount(1024, 60, {0}), 1);
-    EXPECT_EQ(QTX::BlockCount(1 << 23, 60, {1}), 1);
-    EXPECT_EQ(QTX::BlockCount(1 << 20, 20, {7}), 7);
-    EXPECT_EQ(QTX::BlockCount(1 << 20, 20, {0}), QTX::UsableCpuCount());
+    EXPECT_EQ(QTX::StepThreads(1024, 60, {0}), 1);
+    EXPECT_EQ(QTX::StepThreads(1 << 23, 60, {1}), 1);
+    EXPECT_EQ(QTX::StepThreads(1 << 20, 20, {7}), 7);
+    EXPECT_EQ(QTX::StepThreads(1 << 20, 20, {0}), QTX::UsableCpuCount());
 }
 
 // Blocks as short as they come, so that their ends fall next to the start
