@@ -5,6 +5,7 @@
 # contraction is switched off explicitly.
 
 option(BASISVIEW_SANITIZE "Build project targets with address and undefined-behaviour sanitizers" OFF)
+option(BASISVIEW_TSAN "Build project targets with the thread sanitizer" OFF)
 option(BASISVIEW_BUILD_FUZZ "Build the libFuzzer targets in tests/fuzz (needs clang)" OFF)
 
 # basisview_target_options(<target> [NO_FUZZ_COVERAGE])
@@ -20,6 +21,10 @@ function(basisview_target_options target)
   if(BASISVIEW_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(BASISVIEW_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
 endfunction()
 
