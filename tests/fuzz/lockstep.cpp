@@ -104,7 +104,8 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
         case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
         case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
         case OperationKind::SetThreads: c.SetThreads(op.number); break;
-        case OperationKind::StretchStep: break;  // not a call on the component
+        case OperationKind::StretchStep:
+        case OperationKind::DataStep: break;  // not calls on the component
     }
     return 0.0;
 }
@@ -114,7 +115,10 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
 Lockstep::Lockstep() : model_(kName) { engine_.setObjectName(kName); }
 
 std::string Lockstep::Apply(const Operation& op) {
-    if (op.kind == OperationKind::StretchStep) return StretchStep(op);
+    if (op.kind == OperationKind::StretchStep)
+        return StretchStep(op, op.stretch, std::vector<long double>(op.stretch.begin(), op.stretch.end()));
+    if (op.kind == OperationKind::DataStep)
+        return StretchStep(op, std::vector<Extended>(engine_.Data().begin(), engine_.Data().end()), model_.data);
     const Outcome engine = RunEngine([&] {
         return Call(
             engine_, op, [](int v) { return static_cast<TWLSigExtMode>(v); },
@@ -140,15 +144,16 @@ std::string Lockstep::Load(std::span<const double> samples) {
     return CompareState();
 }
 
-// The component's filters and mode on the input's samples: the engine's fast
-// step against the model's tap loop. Neither component changes.
-std::string Lockstep::StretchStep(const Operation& op) const {
-    std::vector<Extended> engine = op.stretch;
-    std::vector<long double> model(op.stretch.begin(), op.stretch.end());
+// The component's filters and mode on a copy of some samples: the engine's
+// fast step, cut into as many blocks as op.shareThreads and the length
+// allow, against the model's tap loop. Neither component changes.
+std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> engine,
+                                  std::vector<long double> model) const {
     const int length = static_cast<int>(engine.size());
+    const QTX::StepSharing finest{op.shareThreads, 1};
     const Outcome ran = RunEngine([&] {
         QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(), engine_.SignalExtMode(),
-                               op.inverse);
+                               op.inverse, finest);
         return 0.0;
     });
     ReferenceStep(model.data(), length, model_.lowPass, model_.highPass, model_.mode, op.inverse);

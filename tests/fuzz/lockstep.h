@@ -12,6 +12,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "QTX_wavelet.h"
 #include "operations.h"
@@ -30,7 +31,7 @@ public:
     std::string Load(std::span<const double> samples);
 
 private:
-    std::string StretchStep(const Operation& op) const;
+    std::string StretchStep(const Operation& op, std::vector<Extended> engine, std::vector<long double> model) const;
     std::string CompareState() const;
 
     TWavelet1D engine_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QTX_transform_step.h"
 #include "byte_reader.h"
 #include "edge_values.h"
 
@@ -38,22 +39,36 @@ Operation Call(OperationKind kind, int number = 0, bool inverse = false) {
     return op;
 }
 
-int Place(ByteReader& in, int size, int order) {
+// How many blocks the component cuts a step over `length` elements into.
+int ComponentBlocks(int length, int order, int threads) {
+    const int stepThreads = QTX::StepThreads(length, 2 * order, {threads});
+    return stepThreads == 1 ? 1 : std::min(stepThreads * QTX::kBlocksPerThread, length / 4);
+}
+
+int Place(ByteReader& in, int size, int order, int threads) {
     const std::uint8_t s = in.Byte();
     const std::uint8_t near = in.Byte();
     const int shift = static_cast<std::int8_t>(in.Byte());
+    if (s % 5 == 0) return near % (4 * order + 4);
     int place = 0;
-    const int parts = 2 + near % 8;
-    const int part = 1 + (near / 8) % (parts - 1);
-    switch (s % 5) {
-        case 0: return near % (4 * order + 4);
-        case 1: place = size - 1 - near % (4 * order + 4); break;
-        case 2: place = size / 2 + shift; break;
-        case 3: place = static_cast<int>(static_cast<long long>(size) * part / parts) + shift; break;
-        default:  // the same within either half, where an inverse step reads
-            place = (near >= 128 ? size / 2 : 0) + static_cast<int>(static_cast<long long>(size / 2) * part / parts) +
-                    shift;
-            break;
+    if (s % 5 == 1) {
+        place = size - 1 - near % (4 * order + 4);
+    } else if (s % 5 == 2) {
+        place = size / 2 + shift;
+    } else {
+        const int length = size >> (s / 5 % 4);
+        const int componentBlocks = ComponentBlocks(length, order, threads);
+        const int blocks = componentBlocks > 1 ? componentBlocks : 2 + near % 8;
+        const int boundary = 1 + in.Byte() % (blocks - 1);
+        // Outputs split at multiples of 4, as in the engine; inputs split
+        // there too, give or take a few that `shift` spans.
+        const auto split = [&](int count) {
+            return static_cast<int>(static_cast<long long>(count) * boundary / blocks) & -4;
+        };
+        if (s % 5 == 3)
+            place = 2 * split(length / 2) + shift;  // output pair j reads from sample 2j + 2 - 2N on
+        else
+            place = (near >= 128 ? length / 2 : 0) + split(length) / 2 + shift;
     }
     return std::clamp(place, 0, size - 1);
 }
@@ -63,7 +78,8 @@ int Place(ByteReader& in, int size, int order) {
 LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
     LongStretchCase c;
-    c.setup.push_back(Call(OperationKind::SetThreads, DrawThreadCount(in)));
+    const int threads = DrawThreadCount(in);
+    c.setup.push_back(Call(OperationKind::SetThreads, threads));
     const int length = 1 << (kLowestLog2Size + in.Byte() % kSizeChoices);
     c.setup.push_back(Call(OperationKind::SetSize, length));
     const int order = 1 + in.Byte() % 30;
@@ -83,18 +99,25 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
             break;
     }
     for (int spikes = in.Byte() % 16; spikes > 0; --spikes) {
-        const int place = Place(in, length, order);
+        // A refused count leaves the component's default, 0.
+        const int place = Place(in, length, order, std::max(threads, 0));
         c.samples[static_cast<std::size_t>(place)] = DrawDouble(in);
     }
 
     for (int calls = in.Byte() % 4 + 1; calls > 0; --calls) {
         const std::uint8_t b = in.Byte();
         const bool inverse = b >= 128;
-        switch (b % 4) {
+        switch (b % 5) {
             case 0: c.calls.push_back(Call(OperationKind::SingleStep, 0, inverse)); break;
             case 1: c.calls.push_back(Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse)); break;
             case 2: c.calls.push_back(Call(OperationKind::InverseLevels, in.Byte() % 20 - 1)); break;
-            default: c.calls.push_back(Call(OperationKind::SetOrder, 1 + in.Byte() % 30)); break;
+            case 3: c.calls.push_back(Call(OperationKind::SetOrder, 1 + in.Byte() % 30)); break;
+            default: {
+                Operation step = Call(OperationKind::DataStep, 0, inverse);
+                step.shareThreads = 1 << (in.Byte() % 9);
+                c.calls.push_back(step);
+                break;
+            }
         }
     }
     return c;

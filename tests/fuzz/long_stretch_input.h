@@ -13,19 +13,24 @@
 //             generator seeded by the next 4 bytes.
 //   spikes    s % 16 of them: a place (below), then a value (DrawDouble)
 //   calls     s % 4 + 1 of them: a byte b, then
-//               b % 4 == 0  SingleStep(b >= 128)
-//               b % 4 == 1  TransformLevels(levels, b >= 128)
-//               b % 4 == 2  InverseLevels(levels)
-//               b % 4 == 3  SetOrder(1 + next % 30)
+//               b % 5 == 0  SingleStep(b >= 128)
+//               b % 5 == 1  TransformLevels(levels, b >= 128)
+//               b % 5 == 2  InverseLevels(levels)
+//               b % 5 == 3  SetOrder(1 + next % 30)
+//               b % 5 == 4  DataStep(b >= 128), shared among 2^(next % 9)
+//                           threads (1 ... 256)
 //             levels: s % 20 - 1 (-1 ... 18)
 //
-// A spike's place is s % 5: near the start, where taps wrap, are padded or
-// are mirrored (0 ... 4N+3); near the end; near the middle, where an inverse
-// step's details begin; near t/n of the buffer for n = 2 ... 9, where the
-// outputs of a forward step split into blocks for n threads; near t/n of
-// either half, which an inverse step's blocks read. Each but the first two
-// is moved by a signed byte.
-
+// A spike's place is three bytes s, near, shift, and for some one more,
+// which. By s % 5 it lies near the start, where taps wrap, are padded or are
+// mirrored (0 ... 4N+3); near the end; near the middle, where an inverse
+// step's details begin; or next to a block boundary of a step over the
+// first 2^-(s/5 % 4) of the buffer: where a forward step's outputs split, or
+// (s % 5 == 4) where, in either half, the inputs of an inverse step's blocks
+// split. The blocks are the component's own for the drawn thread count, or
+// 2 + near % 8 of them where the component runs that step on one thread;
+// `which` picks the boundary. All but the first are moved by `shift`, a
+// signed byte.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

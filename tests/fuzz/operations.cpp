@@ -108,11 +108,13 @@ Operation OperationDecoder::Next(int currentSize) {
             op.number = Levels();
             break;
         case OperationKind::SetThreads:
-            break;  // only at the start
+        case OperationKind::DataStep:
+            break;  // only at the start; only for long stretches
         case OperationKind::StretchStep: {
             const std::uint8_t s = in_.Byte();
             op.number = 2 << (s % 6);
             op.inverse = s >= 128;
+            op.shareThreads = 1 + in_.Byte() % 16;
             op.stretch.resize(static_cast<std::size_t>(op.number));
             for (Extended& x : op.stretch) x = DrawExtended(in_);
             break;
@@ -139,8 +141,10 @@ std::string Describe(const Operation& op) {
         case OperationKind::StretchStep: {
             std::string samples;
             for (const Extended x : op.stretch) samples += (samples.empty() ? "" : ", ") + HexL(x);
-            return "StretchStep(" + inv + ", {" + samples + "})";
+            return "StretchStep(" + inv + ", " + std::to_string(op.shareThreads) + ", {" + samples + "})";
         }
+        case OperationKind::DataStep:
+            return "DataStep(" + inv + ", " + std::to_string(op.shareThreads) + ")";
     }
     return "?";
 }
