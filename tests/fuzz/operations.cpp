@@ -114,7 +114,6 @@ Operation OperationDecoder::Next(int currentSize) {
             const std::uint8_t s = in_.Byte();
             op.number = 2 << (s % 6);
             op.inverse = s >= 128;
-            op.shareThreads = 1 + in_.Byte() % 16;
             op.stretch.resize(static_cast<std::size_t>(op.number));
             for (Extended& x : op.stretch) x = DrawExtended(in_);
             break;
@@ -141,7 +140,7 @@ std::string Describe(const Operation& op) {
         case OperationKind::StretchStep: {
             std::string samples;
             for (const Extended x : op.stretch) samples += (samples.empty() ? "" : ", ") + HexL(x);
-            return "StretchStep(" + inv + ", " + std::to_string(op.shareThreads) + ", {" + samples + "})";
+            return "StretchStep(" + inv + ", {" + samples + "})";
         }
         case OperationKind::DataStep:
             return "DataStep(" + inv + ", " + std::to_string(op.shareThreads) + ")";

@@ -19,8 +19,7 @@
 //   8 TransformLevels   levels (below), inverse = next byte odd
 //   9 InverseLevels     levels
 //  10 StretchStep       s: length 2^(1 + s % 6) (2 ... 64), inverse = s >= 128,
-//                       t: shared among 1 + t % 16 threads, then that many
-//                       Extended samples (DrawExtended)
+//                       then that many Extended samples (DrawExtended)
 // Index: s < 224 gives a uint16 modulo Size + 2 (0 ... Size+1), else a raw
 // int32. Levels: s < 224 gives s % 16 - 2 (-2 ... 13), else a raw int32.
 // Value: DrawDouble (edge_values.h).
@@ -29,10 +28,11 @@
 // with the component's filters and mode on a stretch of Extended samples
 // taken from the input. Forward steps make such values (past the double
 // range, below its subnormals) only in narrow windows that random doubles
-// seldom hit; this way they come straight from the input. The step is cut
-// into as many blocks as its threads and length allow, which the component
-// never does for so short a stretch: block boundaries then fall among the
-// outputs whose taps wrap, are padded or are mirrored.
+// seldom hit; this way they come straight from the input. It runs on the
+// calling thread: a shared step leaves its helpers to free what they hold
+// after it returns, and libFuzzer answers every input whose mallocs and
+// frees do not match with a full leak scan, which would cost more than the
+// rest of the run. The long-stretch target shares its DataSteps instead.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,12 +55,12 @@ enum class OperationKind {
     InverseLevels,
     StretchStep,
     SetThreads,  // drawn once, at the start of an input
-    DataStep,    // long stretches only: StretchStep over a copy of Data
+    DataStep,    // long stretches only: the fast step over a copy of Data, shared
 };
 
 // One concrete call: `number` is the order, size, mode, family, index or
 // level count the call takes; `stretch` the samples of a StretchStep, and
-// `shareThreads` the threads a StretchStep or DataStep is shared among.
+// `shareThreads` the threads a DataStep is shared among.
 struct Operation {
     OperationKind kind = OperationKind::ZeroData;
     int number = 0;
