@@ -105,7 +105,8 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
         case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
         case OperationKind::SetThreads: c.SetThreads(op.number); break;
         case OperationKind::StretchStep:
-        case OperationKind::DataStep: break;  // not calls on the component
+        case OperationKind::DataStep:
+        case OperationKind::Fill: break;  // not single calls on the component
     }
     return 0.0;
 }
@@ -119,6 +120,8 @@ std::string Lockstep::Apply(const Operation& op) {
         return StretchStep(op, op.stretch, std::vector<long double>(op.stretch.begin(), op.stretch.end()));
     if (op.kind == OperationKind::DataStep)
         return StretchStep(op, std::vector<Extended>(engine_.Data().begin(), engine_.Data().end()), model_.data);
+    if (op.kind == OperationKind::Fill)
+        return Load(std::vector<double>(static_cast<std::size_t>(model_.size), op.value));
     const Outcome engine = RunEngine([&] {
         return Call(
             engine_, op, [](int v) { return static_cast<TWLSigExtMode>(v); },

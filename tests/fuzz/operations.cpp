@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kKindCount = 11;
+constexpr int kKindCount = 12;
 
 bool IsLegalSize(std::int32_t v) { return v >= 1 && v <= (1 << 23) && (v & (v - 1)) == 0; }
 
@@ -97,6 +97,9 @@ Operation OperationDecoder::Next(int currentSize) {
             op.value = DrawDouble(in_);
             break;
         }
+        case OperationKind::Fill:
+            op.value = DrawDouble(in_);
+            break;
         case OperationKind::SingleStep:
             op.inverse = in_.Byte() & 1;
             break;
@@ -133,6 +136,7 @@ std::string Describe(const Operation& op) {
         case OperationKind::ZeroData: return "ZeroData()";
         case OperationKind::GetElement: return "GetElement(" + n + ")";
         case OperationKind::SetElement: return "SetElement(" + n + ", " + Hex(op.value) + ")";
+        case OperationKind::Fill: return "Fill(" + Hex(op.value) + ")";
         case OperationKind::SingleStep: return "SingleStep(" + inv + ")";
         case OperationKind::TransformLevels: return "TransformLevels(" + n + ", " + inv + ")";
         case OperationKind::InverseLevels: return "InverseLevels(" + n + ")";

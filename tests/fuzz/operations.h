@@ -4,7 +4,7 @@
 // front to back, one operation after another; a short input just ends early.
 //
 // The first byte gives the thread count, SetThreads(n) (DrawThreadCount).
-// Each further operation starts with a byte whose value modulo 11 picks the call:
+// Each further operation starts with a byte whose value modulo 12 picks the call:
 //   0 SetOrder          selector s: s < 192 gives s % 32, else a raw int32
 //   1 SetSize           s < 128 gives 2^(s % 11); s < 160 gives s - 136
 //                       (-8 ... 23); else a raw int32. A legal size above
@@ -20,6 +20,7 @@
 //   9 InverseLevels     levels
 //  10 StretchStep       s: length 2^(1 + s % 6) (2 ... 64), inverse = s >= 128,
 //                       then that many Extended samples (DrawExtended)
+//  11 Fill              value (below): SetElement(i, value) for every i
 // Index: s < 224 gives a uint16 modulo Size + 2 (0 ... Size+1), else a raw
 // int32. Levels: s < 224 gives s % 16 - 2 (-2 ... 13), else a raw int32.
 // Value: DrawDouble (edge_values.h).
@@ -33,6 +34,11 @@
 // after it returns, and libFuzzer answers every input whose mallocs and
 // frees do not match with a full leak scan, which would cost more than the
 // rest of the run. The long-stretch target shares its DataSteps instead.
+//
+// Fill gives a constant signal in one call. A forward step over a constant
+// near the largest double / sqrt(2) makes approximations just past the
+// double range, which the next level reads: the narrow window the component
+// itself reaches, in three calls instead of one SetElement an element.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +60,7 @@ enum class OperationKind {
     TransformLevels,
     InverseLevels,
     StretchStep,
+    Fill,
     SetThreads,  // drawn once, at the start of an input
     DataStep,    // long stretches only: the fast step over a copy of Data, shared
 };
