@@ -87,16 +87,17 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t mode = in.Byte();
     c.setup.push_back(Call(OperationKind::SetSignalExtMode, mode < 240 ? mode % 3 : mode));
 
-    const std::uint8_t fill = in.Byte() % 4;
+    const std::uint8_t fill = in.Byte() % 5;
     SampleSource source(in.Bits(4));
     c.samples.assign(static_cast<std::size_t>(length), 0.0);
     switch (fill) {
         case 0: break;
         case 1: for (double& x : c.samples) x = source.Uniform(); break;
         case 2: for (double& x : c.samples) x = source.Edge(); break;
-        default:
+        case 3:
             for (double& x : c.samples) x = (source.Next() & 15) == 0 ? source.Edge() : source.Uniform();
             break;
+        default: c.samples.assign(c.samples.size(), DrawDouble(in)); break;
     }
     for (int spikes = in.Byte() % 16; spikes > 0; --spikes) {
         // A refused count leaves the component's default, 0.

@@ -8,8 +8,10 @@
 //   size      2^(12 + s % 7)
 //   order     1 + s % 30
 //   mode      s < 240 gives s % 3, else s itself
-//   fill      s % 4: all zero; uniform in [-1, 1); edge values (EdgeDouble);
-//             uniform with one edge value in 16. The samples come from a
+//   fill      s % 5: all zero; uniform in [-1, 1); edge values (EdgeDouble);
+//             uniform with one edge value in 16; one value throughout
+//             (DrawDouble, after the seed), over which forward steps give
+//             values just past the double range. The samples come from a
 //             generator seeded by the next 4 bytes.
 //   spikes    s % 16 of them: a place (below), then a value (DrawDouble)
 //   calls     s % 4 + 1 of them: a byte b, then
