@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -62,6 +63,7 @@ TileCurve CurveOnTile(const std::vector<double>& samples) {
     const double threshold = kVisibleShare * std::max(-*low, *high);
     const auto visible = [threshold](double value) { return std::fabs(value) >= threshold; };
     const auto first = std::find_if(samples.begin(), samples.end(), visible);
+    if (!(*high > *low)) throw std::runtime_error("the icon's wavelet is flat or not finite");
     const std::ptrdiff_t last =
         std::find_if(samples.rbegin(), samples.rend(), visible).base() - first - 1;
 
