@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb from this build with CPack into a folder of its own, and
-# checks it: it holds exactly what the install puts down outside the engine's
-# development package, its dependencies were read off the programs, and
-# lintian finds no errors.
+# Builds the .deb packages from this build with CPack into a folder of its
+# own, and checks them: together they hold exactly what the install puts down
+# outside the engine's development package, basisview's dependencies were
+# read off the programs, and lintian finds no errors.
 #   check_deb_package.sh CPACK BUILD_DIR WORK_DIR STAGING
 set -euo pipefail
 cpack=$1 build=$2 work=$3 staging=$4
@@ -18,28 +18,30 @@ rm -rf "$work"
 mkdir -p "$work"
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }
-packages=("$work"/basisview_*_amd64.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] ||
-  { echo "FAIL: cpack wrote no single basisview_<version>_amd64.deb:" >&2; ls "$work" >&2; exit 1; }
-deb=${packages[0]}
+viewer=("$work"/basisview_*_amd64.deb)
+[ -f "${viewer[0]}" ] || { echo "FAIL: cpack wrote no basisview_<version>_amd64.deb:" >&2; ls "$work" >&2; exit 1; }
 
 # The staging prefix less the engine's development files is what the
-# package must install under /usr.
+# packages must install under /usr, each file in one package.
 cmake --install "$build" --component QTXWavelet --prefix "$work/engine" >/dev/null
 (cd "$staging" && find . -type f | sort) >"$work/staged"
 (cd "$work/engine" && find . -type f | sort) >"$work/engine-files"
 comm -23 "$work/staged" "$work/engine-files" | sed 's|^\./|./usr/|' >"$work/expected"
-dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/packaged"
+for deb in "$work"/*.deb; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$'
+done | sort >"$work/packaged"
 if ! diff -u "$work/expected" "$work/packaged"; then
-  echo "FAIL: the package's files (+) differ from the install's (-)" >&2
+  echo "FAIL: the packages' files (+) differ from the install's (-)" >&2
   exit 1
 fi
 
-depends=$(dpkg-deb -f "$deb" Depends)
+depends=$(dpkg-deb -f "${viewer[0]}" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" ||
-    { echo "FAIL: the package does not depend on $library: $depends" >&2; exit 1; }
+    { echo "FAIL: basisview does not depend on $library: $depends" >&2; exit 1; }
 done
 
-lintian --fail-on error --display-info "$deb"
-echo "$(basename "$deb"): $(wc -l <"$work/packaged") files, depends on $depends"
+lintian --fail-on error --display-info "$work"/*.deb
+for deb in "$work"/*.deb; do
+  echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"
+done
