@@ -9,7 +9,10 @@
 #include <cmath>
 #include <span>
 
+#include "accessibility.h"
 #include "colors.h"
+#include "columnspans.h"
+#include "devicegrid.h"
 #include "ticks.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -23,6 +26,10 @@ constexpr int kMinorTickLength = 3;
 // Gap between the end of a labelled tick and its label.
 constexpr int kLabelGap = 2;
 constexpr QRgb kGridColor = qRgb(0xC0, 0xC0, 0xC0);
+// Above this many items per pixel column the polylines are thinned to each
+// column's span. Well above the viewer's 1024 points on 548 columns, which
+// are drawn point by point.
+constexpr std::size_t kThinningPointsPerColumn = 4;
 
 Qt::PenStyle QtPenStyle(TPenStyle style) {
     switch (style) {
@@ -85,12 +92,23 @@ QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSi
     return extent;
 }
 
+// A pen whose width is whole device pixels (DevicePenWidth), so that its
+// lines keep one width at fractional scales; at scale 1 it draws as a plain
+// pen of `logicalWidth` pixels.
+QPen DevicePen(const QColor& color, int logicalWidth, const QTransform& toDevice,
+               Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color, DevicePenWidth(logicalWidth, toDevice), style, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 }  // namespace
 
 TPlotChart::TPlotChart(QWidget* parent) : QWidget(parent), windColor_(BtnFaceColor()) {
     // paintEvent fills every pixel, so Qt need not paint the window's
     // background under the chart first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleControls();
 }
 
 // --- Display list ----------------------------------------------------------
@@ -217,10 +235,10 @@ void TPlotChart::paintEvent(QPaintEvent* event) {
     PaintGrid(painter, area);
 
     // The frame lies on the ring of pixels just outside the plot area, so the
-    // curve never hides it and it never hides the curve's extremes.
-    painter.setPen(QPen(chartFrameColor_, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
+    // curve never hides it and it never hides the curve's extremes. Its sides
+    // are filled on device pixel boundaries, so all four have one width.
+    for (const QRectF& side : FrameSides(area, 1, painter.deviceTransform()))
+        painter.fillRect(side, chartFrameColor_);
 
     // A scale outside the region being repainted is left alone, which keeps
     // its text layout out of updates that only move the curve and the
@@ -241,8 +259,8 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
     if (gridStyle_ == gsNone) return;
     painter.save();
     painter.setClipRect(area);
-    painter.setPen(
-        QPen(QColor::fromRgb(kGridColor), 1, gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
+    painter.setPen(DevicePen(QColor::fromRgb(kGridColor), 1, painter.deviceTransform(),
+                             gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
     const TScale& x = model_.Layer(1).X;
     const TScale& y = model_.Layer(1).Y;
     if (x.Visible && x.Range().IsValid()) {
@@ -273,7 +291,7 @@ void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect&
 
     painter.save();
     const QColor color = QColor::fromRgba(scale.ColorScale);
-    painter.setPen(QPen(color, 1));
+    painter.setPen(DevicePen(color, 1, painter.deviceTransform()));
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
 
@@ -288,10 +306,9 @@ void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect&
             painter.drawLine(axis, at, end, at);
     };
 
-    if (horizontal)
-        painter.drawLine(area.left() - 1, axis, area.right() + 1, axis);
-    else
-        painter.drawLine(axis, area.top() - 1, axis, area.bottom() + 1);
+    // The axis line is the frame's side, filled as the frame is.
+    const TFrameSide side = horizontal ? (farSide ? fsdTop : fsdBottom) : (farSide ? fsdRight : fsdLeft);
+    painter.fillRect(FrameLine(area, side, 1, painter.deviceTransform()), color);
 
     if (scale.ShortTicks) {
         for (double value : ticks.Minor) drawTick(position(value), kMinorTickLength);
@@ -321,20 +338,23 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     painter.setClipRect(area);
 
     // Runs of lines with the same attributes are drawn as one polyline, so a
-    // dash pattern continues across their joints. The run has room for the
-    // whole list, so building it never allocates per item.
+    // dash pattern continues across their joints. A list with many more
+    // points than the area has columns is thinned to each column's span, so
+    // painting costs in the order of the width, not of the list.
     const std::span<const TDisplayItem> items = model_.DisplayList().Items();
-    QPolygon run;
-    run.reserve(static_cast<qsizetype>(items.size()) + 1);
+    const std::size_t columns = static_cast<std::size_t>(area.width());
+    const bool thin = items.size() > kThinningPointsPerColumn * columns;
+    TColumnSpanPolyline run(thin);
+    // Room for the whole run, so building it never allocates per item.
+    run.Reserve(thin ? 4 * columns + 8 : items.size() + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
-        if (runStyle && run.size() >= 2 && runStyle->PenStyle != psClear) {
-            QPen pen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
-                     QtPenStyle(runStyle->PenStyle), Qt::SquareCap, Qt::BevelJoin);
-            painter.setPen(pen);
-            painter.drawPolyline(run);
+        if (runStyle && run.Size() >= 2 && runStyle->PenStyle != psClear) {
+            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
+                                     painter.deviceTransform(), QtPenStyle(runStyle->PenStyle)));
+            painter.drawPolyline(run.Points());
         }
-        run.clear();
+        run.Clear();
         runStyle = nullptr;
     };
 
@@ -368,10 +388,10 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
                                    runStyle->LineWidth == item.LineWidth;
             if (!sameStyle) {
                 flush();
-                run << pen;
+                run.Add(pen);
                 runStyle = &item;
             }
-            run << point;
+            run.Add(point);
         } else {
             // A pen move, or a line with nowhere to start from.
             flush();

@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "colors.h"
+#include "frameplacer.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -23,7 +24,7 @@ const std::pair<const char*, QVariant> kDWT1Settings[] = {
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
 
-// Where the window opens on the screen, as designed.
+// Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
@@ -55,6 +56,8 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
     Label2->adjustSize();
     setFixedSize(size());
     move(kDesignedPosition);
+    // The frame opens at the designed position in screen pixels, unscaled.
+    new TFramePlacer(this, kDesignedPosition);
 } catch (...) {
     Form1 = nullptr;
 }
@@ -96,4 +99,20 @@ void TForm1::ShowWavelet() {
     for (int i = 1; i <= size; ++i) RC1->AddPenLine(i, DWT1->GetElement(i));
     RC1->FitVerticalRange(1, 5.0);
     RC1->Redisplay();
+    DescribeChart(order, coefficient);
+}
+
+// What a screen reader says of the chart: the curve now on display. Set
+// last, so that after an error it still names the curve that stays shown.
+void TForm1::DescribeChart(int order, int coefficient) {
+    RC1->setAccessibleName(
+        QStringLiteral("Daubechies wavelet, order %1, coefficient %2").arg(order).arg(coefficient));
+    RC1->setAccessibleDescription(
+        QStringLiteral("The basis function of coefficient %1 for the Daubechies wavelet of order %2, "
+                       "%3 samples; vertical axis from %4 to %5")
+            .arg(coefficient)
+            .arg(order)
+            .arg(DWT1->Size())
+            .arg(RC1->Scale1Y().RangeLow, 0, 'g', 4)
+            .arg(RC1->Scale1Y().RangeHigh, 0, 'g', 4));
 }
