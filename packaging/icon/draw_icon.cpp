@@ -1,9 +1,9 @@
 // draw_icon: writes the program's icon as SVG and renders the same SVG to
-// PNGs of the sizes asked for.
+// PNGs of the sizes asked for. It paints into images only, so it needs no
+// GUI application object, no platform plugin and no runtime folder.
 //   draw_icon SVG_FILE [SIZE PNG_FILE]...
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kDotsPerMetre = 3780;
+
 void Save(const char* path, const QByteArray& bytes) {
     QSaveFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -29,6 +31,10 @@ QByteArray Png(const QByteArray& svg, int size) {
     if (!renderer.isValid()) throw std::runtime_error("the icon's SVG does not parse");
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    // The PNG's resolution would otherwise come from the platform; 96 dpi
+    // (3780 dots a metre) is what desktops assume of an icon.
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
@@ -46,9 +52,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: draw_icon SVG_FILE [SIZE PNG_FILE]...\n");
         return 2;
     }
-    // Rendering needs a GUI application object, not a screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     try {
         const QByteArray svg = QByteArray::fromStdString(WaveletIconSvg());
         Save(argv[1], svg);
