@@ -7,9 +7,10 @@
 set -euo pipefail
 cpack=$1 build=$2 work=$3 staging=$4
 
-for tool in dpkg-deb dpkg-shlibdeps file lintian; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (scripts/install-deps installs it): skipped"
+# tool:Debian package
+for need in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file lintian:lintian; do
+  if ! command -v "${need%%:*}" >/dev/null; then
+    echo "${need%%:*} is missing (Debian package ${need#*:}; scripts/install-deps installs it): skipped"
     exit 77
   fi
 done

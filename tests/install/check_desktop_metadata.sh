@@ -9,14 +9,14 @@ what=$1 staging=$2 id=$3
 case "$what" in
   entry)
     if ! command -v desktop-file-validate >/dev/null; then
-      echo "desktop-file-validate is missing (Debian package desktop-file-utils): skipped"
+      echo "desktop-file-validate is missing (Debian package desktop-file-utils; scripts/install-deps installs it): skipped"
       exit 77
     fi
     desktop-file-validate "$staging/share/applications/$id.desktop"
     ;;
   metainfo)
     if ! command -v appstreamcli >/dev/null; then
-      echo "appstreamcli is missing (Debian package appstream): skipped"
+      echo "appstreamcli is missing (Debian package appstream; scripts/install-deps installs it): skipped"
       exit 77
     fi
     appstreamcli validate --no-net "$staging/share/metainfo/$id.metainfo.xml"

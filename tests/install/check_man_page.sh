@@ -7,7 +7,7 @@ staging=$1
 page=$staging/share/man/man1/basisdump.1.gz
 
 if [ ! -f "$page" ]; then
-  echo "no man page: help2man was missing when the build was configured (scripts/install-deps installs it): skipped"
+  echo "no man page: help2man (Debian package help2man; scripts/install-deps installs it) was missing when the build was configured: skipped"
   exit 77
 fi
 
