@@ -8,15 +8,20 @@ option(BASISVIEW_SANITIZE "Build project targets with address and undefined-beha
 option(BASISVIEW_TSAN "Build project targets with the thread sanitizer" OFF)
 option(BASISVIEW_BUILD_FUZZ "Build the libFuzzer targets in tests/fuzz (needs clang)" OFF)
 
-# basisview_target_options(<target> [NO_FUZZ_COVERAGE])
+# basisview_target_options(<target> [NO_FUZZ_COVERAGE] [FUZZER_MAIN])
 # In a fuzz build every target reports coverage to libFuzzer, unless it is
 # marked NO_FUZZ_COVERAGE: the reference model's loops are the same for
-# every input, so their hooks would only slow each run down.
+# every input, so their hooks would only slow each run down. FUZZER_MAIN
+# marks an executable whose main() comes from libFuzzer.
 function(basisview_target_options target)
-  cmake_parse_arguments(ARG "NO_FUZZ_COVERAGE" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_FUZZ_COVERAGE;FUZZER_MAIN" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
   if(BASISVIEW_BUILD_FUZZ AND NOT ARG_NO_FUZZ_COVERAGE)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  if(BASISVIEW_BUILD_FUZZ AND ARG_FUZZER_MAIN)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
   if(BASISVIEW_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
