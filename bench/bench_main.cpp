@@ -17,6 +17,7 @@
 #include "QTX_block_team.h"
 #include "application.h"
 #include "median_table.h"
+#include "picture_bench.h"
 #include "transform_bench.h"
 #include "update_bench.h"
 
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterUpdateBenchmarks();
     RegisterTransformBenchmarks();
+    RegisterPictureBenchmarks();
 
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
     PrintTransformTable(medians);
     PrintScalingTable(medians);
     PrintPeakMemory();
+    PrintPictureTable();
     benchmark::Shutdown();
     return 0;
 }
