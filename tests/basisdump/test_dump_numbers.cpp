@@ -13,7 +13,7 @@
 
 #include "QTX_wavelet.h"
 #include "dump_program.h"
-#include "extended_bits.h"
+#include "hex.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(DumpNumbers, SamplesAreTheComponentsToTheBit) {
             const Extended expected = wavelet.Data()[static_cast<std::size_t>(i - 1)];
             ASSERT_EQ(Hex(value), Hex(wavelet.GetElement(i)))
                 << "sample " << i << ": " << fields[1];
-            ASSERT_TRUE(SameExtendedBits(exact, expected))
+            ASSERT_TRUE(SameBits(exact, expected))
                 << "sample " << i << ": expected " << Hex(expected) << ", written " << fields[2];
         }
     }
@@ -156,13 +156,13 @@ TEST(DumpNumbers, FiltersAreTheComponentsToTheBit) {
             EXPECT_EQ(fields[0], std::to_string(k));
             const Extended low = wavelet.LowPass()[k];
             const Extended high = wavelet.HighPass()[k];
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[1]), low))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[1]), low))
                 << "h_" << k << " " << fields[1] << " vs " << Hex(low);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[2]), high))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[2]), high))
                 << "g_" << k << " " << fields[2] << " vs " << Hex(high);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[3]), low))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[3]), low))
                 << "h_" << k << " " << fields[3] << " vs " << Hex(low);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[4]), high))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[4]), high))
                 << "g_" << k << " " << fields[4] << " vs " << Hex(high);
         }
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chartmodel.h"
-#include "hexfloat.h"
+#include "bit_assertions.h"
 
 using namespace controls;
 

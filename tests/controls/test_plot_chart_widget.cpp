@@ -6,7 +6,7 @@
 #include <string>
 
 #include "colors.h"
-#include "hexfloat.h"
+#include "bit_assertions.h"
 #include "plotchart.h"
 #include "widget_probe.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hexfloat.h"
+#include "bit_assertions.h"
 #include "ticks.h"
 
 using namespace controls;
@@ -19,7 +19,7 @@ struct TExpectedTick {
 
 std::string Describe(const std::vector<TTick>& ticks) {
     std::string text;
-    for (const TTick& t : ticks) text += t.Label.toStdString() + "@" + HexFloat(t.Value) + " ";
+    for (const TTick& t : ticks) text += t.Label.toStdString() + "@" + Hex(t.Value) + " ";
     return text;
 }
 

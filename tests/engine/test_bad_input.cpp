@@ -18,20 +18,9 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
+#include "hex.h"
 
 namespace {
-
-std::string Hex(long double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
-std::string Hex(double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 // Everything a caller can observe, with values kept as their 10 bytes.
 struct Snapshot {
@@ -80,8 +69,7 @@ std::string Show(const std::vector<double>& values) {
 bool SameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::isnan(a[i]) && std::isnan(b[i])) continue;
-        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) return false;
+        if (!SameBitsOrBothNaN(a[i], b[i])) return false;
     }
     return true;
 }

@@ -19,28 +19,9 @@
 #include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
 #include "address_space_cap.h"
+#include "bit_assertions.h"
 
 namespace {
-
-std::string Hex(Extended v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
-// Compares two Extended sequences bit for bit and names every mismatch in hex.
-::testing::AssertionResult SameBits(std::span<const Extended> expected, std::span<const Extended> actual) {
-    if (expected.size() != actual.size())
-        return ::testing::AssertionFailure()
-               << "size " << actual.size() << ", expected " << expected.size();
-    std::string diff;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::memcmp(&expected[i], &actual[i], 10) != 0)
-            diff += "\n  [" + std::to_string(i) + "] expected " + Hex(expected[i]) + " got " + Hex(actual[i]);
-    }
-    if (diff.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff;
-}
 
 std::vector<Extended> Copy(std::span<const Extended> s) { return {s.begin(), s.end()}; }
 

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "colors.h"
+#include "hex.h"
 #include "viewer_test_support.h"
 
 namespace {
-
-std::string Hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 // The curve's samples 1 ... 1024, read back from the display list.
 std::vector<double> Curve(const TForm1& form) {
