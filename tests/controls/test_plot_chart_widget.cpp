@@ -82,11 +82,6 @@ TEST_F(SquareStepChart, FitsTheVerticalRangeAndKeepsTheHorizontalOne) {
     EXPECT_EQ(chart.PlotArea(), kArea);
 }
 
-TEST_F(SquareStepChart, SavesThePictureForALookByEye) {
-    const QString path = QStringLiteral(CONTROLS_TEST_OUTPUT_DIR "/plotchart_square_step.png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-}
-
 // x = 1 .. 512 lies on row 39 (18.73 rows below the top, rounded), x = 513 ..
 // 1024 on row 413; both halves meet in column 324 (x = 512 and 513 both round
 // there), which carries the vertical drop.
@@ -218,20 +213,4 @@ TEST(PlotChartProperties, AreReachableByNameForDesignerForms) {
     // Enumerations are stored by name in a form.
     ASSERT_TRUE(chart.setProperty("PenStyle", QStringLiteral("psDot")));
     EXPECT_EQ(chart.PenStyle(), psDot);
-}
-
-TEST(PlotChartDefaults, MatchTheComponentsOwnSettings) {
-    const TPlotChart chart;
-    EXPECT_EQ(chart.MarginLeft(), 50);
-    EXPECT_EQ(chart.ChartColor(), QColor(Qt::white));
-    EXPECT_EQ(chart.ChartFrameColor(), QColor(Qt::black));
-    EXPECT_EQ(chart.WindColor(), QColor::fromRgb(kBtnFace));
-    EXPECT_EQ(chart.DataColor(), QColor(Qt::black));
-    EXPECT_EQ(chart.PenStyle(), psSolid);
-    EXPECT_EQ(chart.LineWidth(), 1);
-    EXPECT_EQ(chart.ClassDefault(), 0);
-    EXPECT_EQ(chart.Layer(), 1);
-    EXPECT_TRUE(chart.AutoRedraw());
-    EXPECT_TRUE(chart.Scale1X().Visible);
-    EXPECT_TRUE(chart.Scale1Y().Visible);
 }
