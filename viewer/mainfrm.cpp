@@ -1,11 +1,10 @@
 #include "mainfrm.h"
 
 #include <QShowEvent>
-#include <QVariant>
-#include <utility>
 
 #include "application.h"
 #include "colors.h"
+#include "stored_settings.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -16,7 +15,7 @@ static void InitViewerResources() { Q_INIT_RESOURCE(viewer); }
 namespace {
 
 // DWT1's stored settings, applied through its setters in property order.
-const std::pair<const char*, QVariant> kDWT1Settings[] = {
+const TStoredSetting kDWT1Settings[] = {
     {"WaveletFamily", QStringLiteral("wlfDaubechies")},
     {"Order", 1},
     {"Size", 1024},
@@ -46,7 +45,7 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
 
     DWT1 = new TWavelet1D(this);
     DWT1->setObjectName(QStringLiteral("DWT1"));
-    for (const auto& [name, value] : kDWT1Settings) DWT1->setProperty(name, value);
+    ApplyStoredSettings(*DWT1, kDWT1Settings);
 
     // Builds the controls, applies their stored settings and, last, binds the
     // handlers: nothing reaches ShowWavelet before the window is shown.
