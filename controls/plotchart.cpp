@@ -102,13 +102,13 @@ void TPlotChart::AddPenLine(double x, double y) { model_.AddPenLine(x, y); }
 // --- Scales and fitting ----------------------------------------------------
 
 void TPlotChart::FitVerticalRange(int layer, double marginPercent) {
-    const bool wasValid = TChartModel::IsLayer(layer) && model_.Layer(layer).Y.Range().IsValid();
+    const bool wasValid = TChartModel::IsLayer(layer) && model_.Layer(layer).Y.Range.IsValid();
     if (!model_.FitVerticalRange(layer, marginPercent) || !autoRedraw_) return;
     // A new vertical range moves the items, the grid, and the ticks and
     // labels of that one scale; the rest of the chart stays as it is.
     const QRect area = PlotArea();
     const TScale& scale = model_.Layer(layer).Y;
-    if (area.isEmpty() || !wasValid || !scale.Range().IsValid()) {
+    if (area.isEmpty() || !wasValid || !scale.Range.IsValid()) {
         update();
         return;
     }
@@ -176,16 +176,16 @@ void TPlotChart::SetGridStyle(TGridStyle style) {
 }
 
 void TPlotChart::SetScale1XRangeLow(double value) {
-    if (StoreIfChanged(model_.Layer(1).X.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.Range.Low, value)) update();
 }
 void TPlotChart::SetScale1XRangeHigh(double value) {
-    if (StoreIfChanged(model_.Layer(1).X.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.Range.High, value)) update();
 }
 void TPlotChart::SetScale1YRangeLow(double value) {
-    if (StoreIfChanged(model_.Layer(1).Y.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.Range.Low, value)) update();
 }
 void TPlotChart::SetScale1YRangeHigh(double value) {
-    if (StoreIfChanged(model_.Layer(1).Y.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.Range.High, value)) update();
 }
 
 QSize TPlotChart::sizeHint() const { return QSize(400, 300); }
@@ -245,15 +245,15 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
         QPen(QColor::fromRgb(kGridColor), 1, gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
     const TScale& x = model_.Layer(1).X;
     const TScale& y = model_.Layer(1).Y;
-    if (x.Visible && x.Range().IsValid()) {
-        for (const TTick& tick : ChooseTicks(x.Range(), x.MinTicks, x.DecPlaces).Major) {
-            const int column = MapToPixelX(tick.Value, x.Range(), area);
+    if (x.Visible && x.Range.IsValid()) {
+        for (const TTick& tick : ChooseTicks(x.Range, x.MinTicks, x.DecPlaces).Major) {
+            const int column = MapToPixelX(tick.Value, x.Range, area);
             painter.drawLine(column, area.top(), column, area.bottom());
         }
     }
-    if (y.Visible && y.Range().IsValid()) {
-        for (const TTick& tick : ChooseTicks(y.Range(), y.MinTicks, y.DecPlaces).Major) {
-            const int row = MapToPixelY(tick.Value, y.Range(), area);
+    if (y.Visible && y.Range.IsValid()) {
+        for (const TTick& tick : ChooseTicks(y.Range, y.MinTicks, y.DecPlaces).Major) {
+            const int row = MapToPixelY(tick.Value, y.Range, area);
             painter.drawLine(area.left(), row, area.right(), row);
         }
     }
@@ -262,7 +262,7 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
 
 void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect& area,
                             bool horizontal) const {
-    const TRange range = scale.Range();
+    const TRange range = scale.Range;
     if (!range.IsValid()) return;
     const TTickSet ticks = ChooseTicks(range, scale.MinTicks, scale.DecPlaces);
     const bool farSide = OnFarSide(scale, horizontal);
@@ -328,9 +328,9 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     run.reserve(static_cast<qsizetype>(items.size()) + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
-        if (runStyle && run.size() >= 2 && runStyle->PenStyle != psClear) {
-            QPen pen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
-                     QtPenStyle(runStyle->PenStyle), Qt::SquareCap, Qt::BevelJoin);
+        if (runStyle && run.size() >= 2 && runStyle->Attributes.PenStyle != psClear) {
+            QPen pen(QColor::fromRgba(runStyle->Attributes.Color), runStyle->Attributes.LineWidth,
+                     QtPenStyle(runStyle->Attributes.PenStyle), Qt::SquareCap, Qt::BevelJoin);
             painter.setPen(pen);
             painter.drawPolyline(run);
         }
@@ -349,8 +349,8 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
         const int layer = std::clamp(item.Layer, 1, kLayerCount);
         if (layer != rangesLayer) {
             const TLayerScales& scales = model_.Layer(layer);
-            xRange = scales.X.Range();
-            yRange = scales.Y.Range();
+            xRange = scales.X.Range;
+            yRange = scales.Y.Range;
             rangesValid = xRange.IsValid() && yRange.IsValid();
             rangesLayer = layer;
         }
@@ -363,9 +363,9 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
         const QPoint point(MapToPixelX(item.X, xRange, area), MapToPixelY(item.Y, yRange, area));
 
         if (item.Kind == ikLine && penKnown) {
-            const bool sameStyle = runStyle && runStyle->Color == item.Color &&
-                                   runStyle->PenStyle == item.PenStyle &&
-                                   runStyle->LineWidth == item.LineWidth;
+            const bool sameStyle = runStyle && runStyle->Attributes.Color == item.Attributes.Color &&
+                                   runStyle->Attributes.PenStyle == item.Attributes.PenStyle &&
+                                   runStyle->Attributes.LineWidth == item.Attributes.LineWidth;
             if (!sameStyle) {
                 flush();
                 run << pen;

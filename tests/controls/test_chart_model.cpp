@@ -63,22 +63,18 @@ TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
     model.SetCurrentLayer(1);
 
     ASSERT_EQ(model.DisplayList().Size(), 2u);
-    EXPECT_EQ(model.DisplayList()[0], (TDisplayItem{.Kind = ikPenMove,
-                                                    .X = 1.5,
-                                                    .Y = -2.25,
-                                                    .Layer = 1,
-                                                    .Class = 0,
-                                                    .Color = qRgb(0, 0, 0),
-                                                    .PenStyle = psSolid,
-                                                    .LineWidth = 1}));
-    EXPECT_EQ(model.DisplayList()[1], (TDisplayItem{.Kind = ikLine,
-                                                    .X = 3,
-                                                    .Y = 4,
-                                                    .Layer = 4,
-                                                    .Class = 7,
-                                                    .Color = qRgb(255, 0, 0),
-                                                    .PenStyle = psDot,
-                                                    .LineWidth = 3}));
+    EXPECT_EQ(model.DisplayList()[0],
+              (TDisplayItem{.Kind = ikPenMove,
+                            .X = 1.5,
+                            .Y = -2.25,
+                            .Layer = 1,
+                            .Attributes = {.Class = 0, .Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
+    EXPECT_EQ(model.DisplayList()[1],
+              (TDisplayItem{.Kind = ikLine,
+                            .X = 3,
+                            .Y = 4,
+                            .Layer = 4,
+                            .Attributes = {.Class = 7, .Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
 }
 
 TEST(DisplayList, CurrentLayerIsClampedToTheSixteenLayers) {
@@ -123,14 +119,14 @@ TEST(FitVerticalRange, GivesTheExactRangesOfTheViewersCurves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TChartModel model;
-        model.Layer(1).X.SetRange({0, 1024});
-        model.Layer(1).Y.SetRange({-1, 1});
+        model.Layer(1).X.Range = {0, 1024};
+        model.Layer(1).Y.Range = {-1, 1};
         AddCurve(model, c.ys);
 
         EXPECT_TRUE(model.FitVerticalRange(1, 5.0));
-        EXPECT_DOUBLE_BITS_EQ(c.low, model.Layer(1).Y.RangeLow);
-        EXPECT_DOUBLE_BITS_EQ(c.high, model.Layer(1).Y.RangeHigh);
-        EXPECT_EQ(model.Layer(1).X.Range(), (TRange{0, 1024}));
+        EXPECT_DOUBLE_BITS_EQ(c.low, model.Layer(1).Y.Range.Low);
+        EXPECT_DOUBLE_BITS_EQ(c.high, model.Layer(1).Y.Range.High);
+        EXPECT_EQ(model.Layer(1).X.Range, (TRange{0, 1024}));
     }
 }
 
@@ -142,11 +138,11 @@ TEST(FitVerticalRange, LooksOnlyAtItemsOfTheGivenLayer) {
 
     // Layer 1 holds no item: both ends start at 0, then the equal-values rule.
     EXPECT_TRUE(model.FitVerticalRange(1, 5.0));
-    EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+    EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
 
     EXPECT_TRUE(model.FitVerticalRange(2, 0.0));
-    EXPECT_EQ(model.Layer(2).Y.Range(), (TRange{-100, 100}));
-    EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+    EXPECT_EQ(model.Layer(2).Y.Range, (TRange{-100, 100}));
+    EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
 }
 
 TEST(FitVerticalRange, KeepsTheOldRangeWhenTheFitIsNarrowerThanMinRange) {
@@ -166,12 +162,12 @@ TEST(FitVerticalRange, KeepsTheOldRangeWhenTheFitIsNarrowerThanMinRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TChartModel model;
-        model.Layer(1).Y.SetRange({-7, 7});
+        model.Layer(1).Y.Range = {-7, 7};
         model.Layer(1).Y.MinRange = c.minRange;
         for (double y : c.ys) model.AddPenLine(0, y);
 
         EXPECT_EQ(model.FitVerticalRange(1, 0.0), c.applied);
-        EXPECT_EQ(model.Layer(1).Y.Range(), c.result);
+        EXPECT_EQ(model.Layer(1).Y.Range, c.result);
     }
 }
 
@@ -182,7 +178,7 @@ TEST(FitVerticalRange, IgnoresNaNWhereverItStands) {
         TChartModel model;
         for (double y : ys) model.AddPenLine(0, y);
         model.FitVerticalRange(1, 0.0);
-        EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+        EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
     }
 }
 
@@ -191,5 +187,5 @@ TEST(FitVerticalRange, RejectsLayersOutsideOneToSixteen) {
     model.AddPenLine(0, 5);
     for (int layer : {0, 17, -1}) EXPECT_FALSE(model.FitVerticalRange(layer, 5.0));
     for (int layer = 1; layer <= kLayerCount; ++layer)
-        EXPECT_EQ(model.Layer(layer).Y.Range(), (TRange{0, 1}));
+        EXPECT_EQ(model.Layer(layer).Y.Range, (TRange{0, 1}));
 }

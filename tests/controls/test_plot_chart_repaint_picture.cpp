@@ -102,14 +102,14 @@ protected:
         TScale x = chart.Scale1X();
         x.ColorScale = qRgb(0, 0, 200);
         x.ScaleLocation = layout.horizontal;
-        x.RangeLow = 0;
-        x.RangeHigh = 1024;
+        x.Range.Low = 0;
+        x.Range.High = 1024;
         chart.SetScaleX(1, x);
         TScale y = chart.Scale1Y();
         y.ColorScale = qRgb(0, 0, 200);
         y.ScaleLocation = layout.vertical;
-        y.RangeLow = -1;
-        y.RangeHigh = 1;
+        y.Range.Low = -1;
+        y.Range.High = 1;
         chart.SetScaleY(1, y);
         ASSERT_TRUE(ShowAndWait(chart));
     }
@@ -130,7 +130,7 @@ TEST_P(ChartRepaint, AFitThatLeavesNoValidRangeRepaintsTheWholeChart) {
     const double infinity = std::numeric_limits<double>::infinity();
     ShowCurve(chart,
               {"an infinite sample", [infinity](int i) { return i == 5 ? infinity : 1.0 * i; }});
-    ASSERT_FALSE(chart.Scale1Y().Range().IsValid());
+    ASSERT_FALSE(chart.Scale1Y().Range.IsValid());
     ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "after the invalid range";
     ShowCurve(chart, Curves()[0]);
     ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "back to a valid range";

@@ -74,9 +74,9 @@ protected:
 TEST_F(SquareStepChart, FitsTheVerticalRangeAndKeepsTheHorizontalOne) {
     EXPECT_EQ(chart.DisplayList().Size(), 1025u);
     EXPECT_EQ(chart.DisplayListCapacity(), 2000u);
-    EXPECT_DOUBLE_BITS_EQ(-0.034375, chart.Scale1Y().RangeLow);
-    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().RangeHigh);
-    EXPECT_EQ(chart.Scale1X().Range(), (TRange{0, 1024}));
+    EXPECT_DOUBLE_BITS_EQ(-0.034375, chart.Scale1Y().Range.Low);
+    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().Range.High);
+    EXPECT_EQ(chart.Scale1X().Range, (TRange{0, 1024}));
     EXPECT_FALSE(chart.Scale2X().Visible);
     EXPECT_FALSE(chart.Scale2Y().Visible);
     EXPECT_EQ(chart.PlotArea(), kArea);
@@ -182,7 +182,7 @@ TEST(PlotChartRepaint, WithoutAutoRedrawOnlyRedisplayRepaintsAndItDoesAtOnce) {
     chart.FitVerticalRange(1, 5.0);
     DeliverPendingEvents();
     EXPECT_EQ(paints.Count(), 0);
-    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().RangeHigh);
+    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().Range.High);
 
     chart.Redisplay();
     EXPECT_GT(paints.Count(), 0) << "no event loop in between";
@@ -208,7 +208,7 @@ TEST(PlotChartProperties, AreReachableByNameForDesignerForms) {
         EXPECT_EQ(chart.property(s.name), s.value) << s.name;
     }
     EXPECT_EQ(chart.MarginRight(), 20);
-    EXPECT_EQ(chart.Scale1X().RangeHigh, 1024.0);
+    EXPECT_EQ(chart.Scale1X().Range.High, 1024.0);
     EXPECT_EQ(chart.GridStyle(), gsLines);
     // Enumerations are stored by name in a form.
     ASSERT_TRUE(chart.setProperty("PenStyle", QStringLiteral("psDot")));

@@ -43,15 +43,15 @@ TEST_F(ShowWaveletTest, OrderOneCoefficientTwoIsTheSquareStep) {
         ASSERT_EQ(item.X, static_cast<double>(i));
         ASSERT_EQ(item.Y, i <= 512 ? 0.03125 : -0.03125) << "x " << i << ": " << Hex(item.Y);
         ASSERT_EQ(item.Layer, 1);
-        ASSERT_EQ(item.Class, 0);
-        ASSERT_EQ(item.Color, qRgb(0, 0, 0));
-        ASSERT_EQ(item.PenStyle, controls::psSolid);
-        ASSERT_EQ(item.LineWidth, 1);
+        ASSERT_EQ(item.Attributes.Class, 0);
+        ASSERT_EQ(item.Attributes.Color, qRgb(0, 0, 0));
+        ASSERT_EQ(item.Attributes.PenStyle, controls::psSolid);
+        ASSERT_EQ(item.Attributes.LineWidth, 1);
     }
-    EXPECT_EQ(form->RC1->Scale1Y().RangeLow, -0.034375);
-    EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, 0.034375);
-    EXPECT_EQ(form->RC1->Scale1X().RangeLow, 0.0);
-    EXPECT_EQ(form->RC1->Scale1X().RangeHigh, 1024.0);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.Low, -0.034375);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.High, 0.034375);
+    EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
+    EXPECT_EQ(form->RC1->Scale1X().Range.High, 1024.0);
 }
 
 TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
@@ -79,10 +79,10 @@ TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
         std::size_t i = 0;
         for (auto [count, value] : c.runs)
             for (int n = 0; n < count; ++n, ++i) ASSERT_EQ(y[i], value) << "x " << i + 1 << ": " << Hex(y[i]);
-        EXPECT_EQ(form->RC1->Scale1Y().RangeLow, c.low) << Hex(form->RC1->Scale1Y().RangeLow);
-        EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, c.high) << Hex(form->RC1->Scale1Y().RangeHigh);
-        EXPECT_EQ(form->RC1->Scale1X().RangeLow, 0.0);
-        EXPECT_EQ(form->RC1->Scale1X().RangeHigh, 1024.0);
+        EXPECT_EQ(form->RC1->Scale1Y().Range.Low, c.low) << Hex(form->RC1->Scale1Y().Range.Low);
+        EXPECT_EQ(form->RC1->Scale1Y().Range.High, c.high) << Hex(form->RC1->Scale1Y().Range.High);
+        EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
+        EXPECT_EQ(form->RC1->Scale1X().Range.High, 1024.0);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ShowWaveletTest, RepeatedCallsRebuildTheListAndDoNotRepaintTheLabels) {
     EXPECT_EQ(form->RC1->DisplayListCapacity(), 2000u);
     EXPECT_EQ(orderPaints.Count(), 0);
     EXPECT_EQ(coeffPaints.Count(), 0);
-    EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, 0.034375);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.High, 0.034375);
 }
 
 // Every index gives one function of the orthonormal basis: unit energy, the
