@@ -10,6 +10,7 @@
 #include <span>
 
 #include "colors.h"
+#include "scalelayout.h"
 #include "ticks.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -18,10 +19,6 @@ using namespace controls;
 
 namespace {
 
-constexpr int kMajorTickLength = 5;
-constexpr int kMinorTickLength = 3;
-// Gap between the end of a labelled tick and its label.
-constexpr int kLabelGap = 2;
 constexpr QRgb kGridColor = qRgb(0xC0, 0xC0, 0xC0);
 
 Qt::PenStyle QtPenStyle(TPenStyle style) {
@@ -42,48 +39,7 @@ Qt::PenStyle QtPenStyle(TPenStyle style) {
     return Qt::SolidLine;
 }
 
-// A horizontal scale is drawn along the bottom unless it asks for the top;
-// a vertical one along the left unless it asks for the right.
-bool OnFarSide(const TScale& scale, bool horizontal) {
-    return horizontal ? scale.ScaleLocation == slTop : scale.ScaleLocation == slRight;
-}
-
-// Where PaintScale can draw for a scale: its axis line along the frame, the
-// ticks (at values inside the range, so along the plot area's length) and
-// the label boxes, one pixel wider for the glyphs' overhang. The parts that
-// a new range moves leave out the axis line, which only a range turning
-// invalid takes away.
-QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSize chart,
-                    bool withAxisLine) {
-    const int labelHeight = QFontMetrics(WindowFont()).height();
-    const int gap = kMajorTickLength + kLabelGap;
-    const bool farSide = OnFarSide(scale, horizontal);
-    QRegion extent;
-    if (horizontal) {
-        const int axis = farSide ? area.top() - 1 : area.bottom() + 1;
-        const int tickEnd = farSide ? axis - kMajorTickLength : axis + kMajorTickLength;
-        if (withAxisLine) extent += QRect(area.left() - 1, axis, area.width() + 2, 1);
-        extent += QRect(area.left(), std::min(axis, tickEnd), area.width(), kMajorTickLength + 1);
-        if (scale.LabelType != ftNoFigs) {
-            const int top = farSide ? axis - gap - labelHeight : axis + gap;
-            extent += QRect(0, top, chart.width(), labelHeight);
-        }
-    } else {
-        const int axis = farSide ? area.right() + 1 : area.left() - 1;
-        const int tickEnd = farSide ? axis + kMajorTickLength : axis - kMajorTickLength;
-        if (withAxisLine) extent += QRect(axis, area.top() - 1, 1, area.height() + 2);
-        extent += QRect(std::min(axis, tickEnd), area.top(), kMajorTickLength + 1, area.height());
-        if (scale.LabelType != ftNoFigs) {
-            const int rows = area.height() - 1 + labelHeight;
-            const int top = area.top() - labelHeight / 2;
-            if (farSide)
-                extent += QRect(axis + gap - 1, top, chart.width() - (axis + gap - 1), rows);
-            else
-                extent += QRect(0, top, axis - gap + 1, rows);
-        }
-    }
-    return extent;
-}
+int LabelHeight() { return QFontMetrics(WindowFont()).height(); }
 
 }  // namespace
 
@@ -113,7 +69,7 @@ void TPlotChart::FitVerticalRange(int layer, double marginPercent) {
         return;
     }
     QRegion changed(area);
-    if (scale.Visible) changed += ScaleExtent(scale, area, false, size(), false);
+    if (scale.Visible) changed += ScaleExtent(scale, area, false, size(), LabelHeight(), false);
     update(changed);
 }
 
@@ -228,9 +184,11 @@ void TPlotChart::paintEvent(QPaintEvent* event) {
     const QRegion& region = event->region();
     for (int layer = 1; layer <= kLayerCount; ++layer) {
         const TLayerScales& scales = model_.Layer(layer);
-        if (scales.X.Visible && region.intersects(ScaleExtent(scales.X, area, true, size(), true)))
+        if (scales.X.Visible &&
+            region.intersects(ScaleExtent(scales.X, area, true, size(), LabelHeight(), true)))
             PaintScale(painter, scales.X, area, true);
-        if (scales.Y.Visible && region.intersects(ScaleExtent(scales.Y, area, false, size(), true)))
+        if (scales.Y.Visible &&
+            region.intersects(ScaleExtent(scales.Y, area, false, size(), LabelHeight(), true)))
             PaintScale(painter, scales.Y, area, false);
     }
 
@@ -262,57 +220,18 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
 
 void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect& area,
                             bool horizontal) const {
-    const TRange range = scale.Range;
-    if (!range.IsValid()) return;
-    const TTickSet ticks = ChooseTicks(range, scale.MinTicks, scale.DecPlaces);
-    const bool farSide = OnFarSide(scale, horizontal);
-    // The axis runs along the frame line of its side; ticks point outwards.
-    const int axis = horizontal ? (farSide ? area.top() - 1 : area.bottom() + 1)
-                                : (farSide ? area.right() + 1 : area.left() - 1);
-    const int outwards = farSide ? (horizontal ? -1 : 1) : (horizontal ? 1 : -1);
-
     painter.save();
-    const QColor color = QColor::fromRgba(scale.ColorScale);
-    painter.setPen(QPen(color, 1));
+    painter.setPen(QPen(QColor::fromRgba(scale.ColorScale), 1));
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
-
-    auto position = [&](double value) {
-        return horizontal ? MapToPixelX(value, range, area) : MapToPixelY(value, range, area);
-    };
-    auto drawTick = [&](int at, int length) {
-        const int end = axis + outwards * length;
-        if (horizontal)
-            painter.drawLine(at, axis, at, end);
-        else
-            painter.drawLine(axis, at, end, at);
-    };
-
-    if (horizontal)
-        painter.drawLine(area.left() - 1, axis, area.right() + 1, axis);
-    else
-        painter.drawLine(axis, area.top() - 1, axis, area.bottom() + 1);
-
-    if (scale.ShortTicks) {
-        for (double value : ticks.Minor) drawTick(position(value), kMinorTickLength);
-    }
-    for (const TTick& tick : ticks.Major) {
-        const int at = position(tick.Value);
-        drawTick(at, kMajorTickLength);
-        if (scale.LabelType == ftNoFigs) continue;
-
-        const int labelWidth = metrics.horizontalAdvance(tick.Label);
-        const int gap = kMajorTickLength + kLabelGap;
-        QRect box;
-        if (horizontal) {
-            const int top = farSide ? axis - gap - metrics.height() : axis + gap;
-            box = QRect(at - labelWidth / 2, top, labelWidth, metrics.height());
-        } else {
-            const int left = farSide ? axis + gap : axis - gap - labelWidth;
-            box = QRect(left, at - metrics.height() / 2, labelWidth, metrics.height());
-        }
-        painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, tick.Label);
-    }
+    const TScaleLayout layout =
+        LayoutScale(scale, area, horizontal,
+                    {metrics.height(), [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }});
+    if (!layout.Axis.isNull()) painter.drawLine(layout.Axis);
+    for (const QLine& tick : layout.MinorTicks) painter.drawLine(tick);
+    for (const QLine& tick : layout.MajorTicks) painter.drawLine(tick);
+    for (const TScaleLabel& label : layout.Labels)
+        painter.drawText(label.Box, Qt::AlignCenter | Qt::TextDontClip, label.Text);
     painter.restore();
 }
 
