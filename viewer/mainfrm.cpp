@@ -5,6 +5,7 @@
 #include "application.h"
 #include "colors.h"
 #include "stored_settings.h"
+#include "ui_mainfrm.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -29,7 +30,7 @@ constexpr QPoint kDesignedPosition{337, 234};
 
 // Form1 is valid from the start of construction, so every handler can use
 // it, and cleared again if construction fails.
-TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
+TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     Form1 = this;
     InitViewerResources();
     // Window settings that the form's XML cannot express: the font and colour
@@ -49,7 +50,18 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
 
     // Builds the controls, applies their stored settings and, last, binds the
     // handlers: nothing reaches ShowWavelet before the window is shown.
-    setupUi(this);
+    Ui::TForm1 form;
+    form.setupUi(this);
+    RC1 = form.RC1;
+    Panel1 = form.Panel1;
+    SBarOrder = form.SBarOrder;
+    Label2 = form.Label2;
+    NLabOrder = form.NLabOrder;
+    Label1 = form.Label1;
+    SBarCoeff = form.SBarCoeff;
+    NLabCoeff = form.NLabCoeff;
+    BButExit = form.BButExit;
+
     Label1->adjustSize();
     Label2->adjustSize();
     setFixedSize(size());
