@@ -1,6 +1,6 @@
 # Per-target build settings shared by every target of the project.
 #
-# The engine's results are specified to the bit, so nothing here may let the
+# The engine's results are reproducible to the bit, so nothing here may let the
 # compiler reorder or fuse floating-point operations: no -ffast-math, and
 # contraction is switched off explicitly.
 
