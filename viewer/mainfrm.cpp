@@ -3,6 +3,7 @@
 #include <QShowEvent>
 
 #include "application.h"
+#include "basis_display.h"
 #include "colors.h"
 #include "stored_settings.h"
 #include "ui_mainfrm.h"
@@ -22,6 +23,10 @@ const TStoredSetting kDWT1Settings[] = {
     {"Size", 1024},
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
+
+// Synthesis over the full depth of the 1024 = 2^10 samples, so every
+// coefficient gives one basis function over all of them.
+constexpr int kLevels = 10;
 
 // Where the window opens on the screen, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
@@ -96,15 +101,6 @@ void TForm1::ShowWavelet() {
     const int order = SBarOrder->value();
     NLabOrder->SetValue(order);
 
-    DWT1->ZeroData();
-    DWT1->SetOrder(order);
-    DWT1->SetElement(coefficient, 1.0);
-    DWT1->InverseLevels(10);
-
-    RC1->ClearDisplayList();
-    RC1->AddPenMove(1, DWT1->GetElement(1));
-    const int size = DWT1->Size();
-    for (int i = 1; i <= size; ++i) RC1->AddPenLine(i, DWT1->GetElement(i));
-    RC1->FitVerticalRange(1, 5.0);
-    RC1->Redisplay();
+    SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
+    PlotBasisFunction(*RC1, *DWT1);
 }
