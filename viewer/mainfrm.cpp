@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "basis_display.h"
+#include "chart_settings.h"
 #include "colors.h"
 #include "stored_settings.h"
 #include "ui_mainfrm.h"
@@ -66,6 +67,7 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     SBarCoeff = form.SBarCoeff;
     NLabCoeff = form.NLabCoeff;
     BButExit = form.BButExit;
+    ApplyStoredSettings(*RC1, ViewerChartSettings());
 
     Label1->adjustSize();
     Label2->adjustSize();
