@@ -14,6 +14,7 @@
 #include "QTX_wavelet.h"
 #include "dump_program.h"
 #include "hex.h"
+#include "viewer_sequence.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct BasisCase {
 void Synthesise(TWavelet1D& wavelet, const BasisCase& c) {
     wavelet.SetSize(c.size);
     wavelet.SetSignalExtMode(c.extMode);
-    wavelet.ZeroData();
-    wavelet.SetOrder(c.order);
-    wavelet.SetElement(c.index, 1.0);
-    wavelet.InverseLevels(c.levels);
+    SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
 }
 
 QStringList BasisArguments(const BasisCase& c) {

@@ -6,17 +6,11 @@
 
 #include "chartmodel.h"
 #include "bit_assertions.h"
+#include "viewer_curve.h"
 
 using namespace controls;
 
 namespace {
-
-// The samples the viewer hands to the chart: a pen move to the first sample,
-// then a line to every sample (the first of which adds no visible segment).
-void AddCurve(TChartModel& model, const std::vector<double>& ys) {
-    model.AddPenMove(1, ys.front());
-    for (std::size_t i = 0; i < ys.size(); ++i) model.AddPenLine(double(i + 1), ys[i]);
-}
 
 std::vector<double> Repeat(std::initializer_list<std::pair<double, int>> runs) {
     std::vector<double> ys;
@@ -44,7 +38,7 @@ TEST(DisplayList, GrowsInWholeStepsAndClearGivesStorageBack) {
     for (int round = 0; round < 2; ++round) {
         model.ClearDisplayList();
         EXPECT_EQ(model.DisplayList().Capacity(), 0u);
-        AddCurve(model, std::vector<double>(1024, 0.5));
+        AddCurveAsTheViewerDoes(model, std::vector<double>(1024, 0.5));
         EXPECT_EQ(model.DisplayList().Size(), 1025u);
         EXPECT_EQ(model.DisplayList().Capacity(), 2000u);
     }
@@ -121,7 +115,7 @@ TEST(FitVerticalRange, GivesTheExactRangesOfTheViewersCurves) {
         TChartModel model;
         model.Layer(1).X.Range = {0, 1024};
         model.Layer(1).Y.Range = {-1, 1};
-        AddCurve(model, c.ys);
+        AddCurveAsTheViewerDoes(model, c.ys);
 
         EXPECT_TRUE(model.FitVerticalRange(1, 5.0));
         EXPECT_DOUBLE_BITS_EQ(c.low, model.Layer(1).Y.Range.Low);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plotchart.h"
+#include "viewer_curve.h"
 #include "widget_probe.h"
 
 using namespace controls;
@@ -46,9 +47,10 @@ const std::vector<Curve>& Curves() {
 // The viewer's update: the list rebuilt, the vertical range fitted, the
 // items shown.
 void ShowCurve(TPlotChart& chart, const Curve& curve) {
+    std::vector<double> samples;
+    for (int i = 1; i <= 1024; ++i) samples.push_back(curve.y(i));
     chart.ClearDisplayList();
-    chart.AddPenMove(1, curve.y(1));
-    for (int i = 1; i <= 1024; ++i) chart.AddPenLine(i, curve.y(i));
+    AddCurveAsTheViewerDoes(chart, samples);
     chart.FitVerticalRange(1, 5.0);
     chart.Redisplay();
     DeliverPendingEvents();

@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "colors.h"
 #include "bit_assertions.h"
 #include "plotchart.h"
+#include "viewer_curve.h"
 #include "widget_probe.h"
 
 using namespace controls;
@@ -37,9 +40,10 @@ void SetUpViewerChart(TPlotChart& chart) {
 }
 
 void AddSquareStep(TPlotChart& chart) {
+    std::vector<double> samples(1024, 0.03125);
+    std::fill(samples.begin() + 512, samples.end(), -0.03125);
     chart.ClearDisplayList();
-    chart.AddPenMove(1, 0.03125);
-    for (int i = 1; i <= 1024; ++i) chart.AddPenLine(i, i <= 512 ? 0.03125 : -0.03125);
+    AddCurveAsTheViewerDoes(chart, samples);
 }
 
 std::string Rows(const std::set<int>& rows) {

@@ -23,6 +23,7 @@
 #include "QTX_wavelet.h"
 #include "address_space_cap.h"
 #include "bit_assertions.h"
+#include "viewer_sequence.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ std::vector<double> Synthesise(int order, int coefficient, TWLSigExtMode mode = 
     TWavelet1D w;
     w.SetSize(1024);
     w.SetSignalExtMode(mode);
-    w.ZeroData();
-    w.SetOrder(order);
-    w.SetElement(coefficient, 1.0);
-    w.InverseLevels(10);
+    SynthesiseAsTheViewerDoes(w, order, coefficient);
     return Elements(w);
 }
 

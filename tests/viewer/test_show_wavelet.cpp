@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "bit_assertions.h"
 #include "colors.h"
-#include "hex.h"
+#include "viewer_curve.h"
+#include "viewer_sequence.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -83,6 +86,31 @@ TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
         EXPECT_EQ(form->RC1->Scale1Y().Range.High, c.high) << Hex(form->RC1->Scale1Y().Range.High);
         EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
         EXPECT_EQ(form->RC1->Scale1X().Range.High, 1024.0);
+    }
+}
+
+// The display list and the fitted range are those the tests' own copy of
+// the update gives, to the bit, for longer filters and other coefficients.
+TEST_F(ShowWaveletTest, MatchesTheUpdateWrittenOut) {
+    const std::pair<int, int> choices[] = {{2, 5}, {7, 300}, {30, 1024}, {13, 1}};
+    for (const auto& [order, coefficient] : choices) {
+        SCOPED_TRACE(std::to_string(order) + "/" + std::to_string(coefficient));
+        TWavelet1D wavelet;
+        wavelet.SetSize(1024);
+        SynthesiseAsTheViewerDoes(wavelet, order, coefficient);
+        std::vector<double> samples;
+        for (int i = 1; i <= 1024; ++i) samples.push_back(wavelet.GetElement(i));
+        controls::TChartModel expected;
+        expected.Layer(1).Y.Range = {-1, 1};
+        AddCurveAsTheViewerDoes(expected, samples);
+        expected.FitVerticalRange(1, 5.0);
+
+        ShowWith(*form, order, coefficient);
+        const auto items = form->RC1->DisplayList().Items();
+        ASSERT_TRUE(std::equal(items.begin(), items.end(), expected.DisplayList().Items().begin(),
+                               expected.DisplayList().Items().end()));
+        EXPECT_DOUBLE_BITS_EQ(expected.Layer(1).Y.Range.Low, form->RC1->Scale1Y().Range.Low);
+        EXPECT_DOUBLE_BITS_EQ(expected.Layer(1).Y.Range.High, form->RC1->Scale1Y().Range.High);
     }
 }
 
