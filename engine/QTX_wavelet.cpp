@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kTextBadSize = ": data length must be power of 2";
 constexpr const char* kTextNoMemory = ": not enough memory on heap";
 constexpr const char* kTextBadOrder = ": invalid order of Daubechies wavelet family";
+constexpr const char* kTextBadThreads = ": thread count must not be negative";
 
 bool IsValidSize(int value) {
     return value >= 1 && value <= TWavelet1D::kMaxSize && (value & (value - 1)) == 0;
@@ -23,7 +24,8 @@ TWavelet1D::TWavelet1D(QObject* owner)
       FSize(256),
       FOrder(0),
       FSignalExtMode(wseWrap),
-      FWaveletFamily(wlfDaubechies) {
+      FWaveletFamily(wlfDaubechies),
+      FThreads(0) {
     SetOrder(2);
     try {
         FData.assign(static_cast<std::size_t>(FSize), 0.0L);
@@ -79,6 +81,11 @@ void TWavelet1D::SetSize(int value) {
 }
 
 void TWavelet1D::SetSignalExtMode(TWLSigExtMode value) { FSignalExtMode = value; }
+
+void TWavelet1D::SetThreads(int count) {
+    if (count < 0) RaiseError(kTextBadThreads);
+    FThreads = count;
+}
 
 void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
 

@@ -33,6 +33,7 @@
 //     data length must be power of 2               (SetSize)
 //     not enough memory on heap                    (SetSize, constructor)
 //     invalid order of Daubechies wavelet family   (SetOrder)
+//     thread count must not be negative            (SetThreads)
 //   The scratch array of a step is not guarded: std::bad_alloc reaches the
 //   caller, and that step has not touched the buffer.
 
@@ -109,6 +110,23 @@ public:
     TWLSigExtMode SignalExtMode() const { return FSignalExtMode; }
     void SetSignalExtMode(TWLSigExtMode value);
 
+    // How many threads a step may compute on. Not a published property: the
+    // stored settings stay the four above.
+    //   0  (the default) as many as the process may use, which is the number
+    //      of CPUs in its affinity mask when the step runs, not the number
+    //      the machine has;
+    //   1  the calling thread only;
+    //   n  at most n, the calling thread among them.
+    // A negative count raises EQTXWaveletError and changes nothing. Threads()
+    // gives back the count as set. Whatever the count, every step gives the
+    // same bits: each output is computed alone and by the same rule, so the
+    // outputs are split into contiguous blocks, one thread a block. Short
+    // stretches (all of the viewer's, at 1024 elements) stay on the calling
+    // thread whatever the count, since handing them out costs more than it
+    // saves.
+    void SetThreads(int count);
+    int Threads() const { return FThreads; }
+
     void ZeroData();
     double GetElement(int Index) const;
     void SetElement(int Index, double Value);
@@ -139,4 +157,5 @@ private:
     std::vector<Extended> FHighPass;
     TWLSigExtMode FSignalExtMode;
     TWaveletFamily FWaveletFamily;
+    int FThreads;  // 0: all the process may use
 };
