@@ -1,8 +1,6 @@
 #include "lockstep.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <span>
 #include <typeinfo>
