@@ -1,0 +1,41 @@
+#pragma once
+
+// Turning Python arguments into what TWavelet1D takes, with a TypeError or
+// ValueError that names the argument when that is impossible. Values that
+// the component itself judges (orders, sizes) are passed on for it to judge,
+// so that its message is the one the caller sees.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "QTX_wavelet.h"
+
+namespace qtxpy {
+
+namespace py = pybind11;
+
+// A Python int (or anything with __index__, but not bool) clamped to the
+// range of int: an order or size that large is out of range for the
+// component anyway, and a level count that large means "all of them".
+int ClampedInt(py::object value, const char* name);
+
+// The mode names of TWLSigExtMode: "wrap", "zeropad", "symmetric".
+TWLSigExtMode ModeFromName(py::object name);
+const char* ModeName(TWLSigExtMode mode);
+
+// The family names of TWaveletFamily: "daubechies".
+TWaveletFamily FamilyFromName(py::object name);
+const char* FamilyName(TWaveletFamily family);
+
+// The input of forward() and inverse(): any array-like of integer or
+// floating values, one-dimensional. Every such dtype widens exactly to
+// numpy.longdouble. The length is left to the component to judge.
+py::array RealVector(py::object values, const char* name);
+
+// A level count for a transform of `size` values: None means all log2(size)
+// of them; otherwise 1 or more.
+int LevelsOrAll(py::object levels, int size);
+
+}  // namespace qtxpy

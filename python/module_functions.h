@@ -1,0 +1,19 @@
+#pragma once
+
+// The module's functions. Each runs on a component of its own, named after
+// the function, so that an error message says where it came from, e.g.
+//   Component "forward": data length must be power of 2
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+namespace qtxpy {
+
+namespace py = pybind11;
+
+py::tuple Filters(py::object order);
+py::array Basis(py::object order, py::object index, py::object size, py::object levels, py::object mode);
+py::array Forward(py::object values, py::object order, py::object levels, py::object mode);
+py::array Inverse(py::object coefficients, py::object order, py::object levels, py::object mode);
+
+}  // namespace qtxpy

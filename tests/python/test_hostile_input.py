@@ -1,0 +1,147 @@
+"""Hostile arguments: each gives its documented error (the component's own
+message where the component judges) or its documented result, and never
+changes the caller's array."""
+
+import numpy as np
+import pytest
+
+import qtxwavelet
+from qtxwavelet import WaveletError, Wavelet1D, basis, filters, forward, inverse
+from extended_bits import first_difference, significant_bytes
+
+BAD_LENGTH = "data length must be power of 2"
+BAD_ORDER = "invalid order of Daubechies wavelet family"
+
+
+def message(function, text):
+    return f'Component "{function}": {text}'
+
+
+ERRORS = [
+    # call, error type, exact message (WaveletError) or a pattern
+    (lambda: forward(np.zeros(0), 2), WaveletError, message("forward", BAD_LENGTH)),
+    (lambda: forward(np.zeros(3), 2), WaveletError, message("forward", BAD_LENGTH)),
+    (lambda: inverse([1.0, 2.0, 3.0], 2), WaveletError, message("inverse", BAD_LENGTH)),
+    (lambda: forward(np.broadcast_to(0.0, (2**24,)), 2), WaveletError, message("forward", BAD_LENGTH)),
+    (lambda: forward(np.broadcast_to(0.0, (2**32,)), 2), WaveletError, message("forward", BAD_LENGTH)),
+    (lambda: forward(np.zeros(4), 0), WaveletError, message("forward", BAD_ORDER)),
+    (lambda: forward(np.zeros(4), 31), WaveletError, message("forward", BAD_ORDER)),
+    (lambda: inverse(np.zeros(4), 2**80), WaveletError, message("inverse", BAD_ORDER)),
+    (lambda: basis(0, 1), WaveletError, message("basis", BAD_ORDER)),
+    (lambda: basis(31, 1), WaveletError, message("basis", BAD_ORDER)),
+    (lambda: basis(2, 1, size=1000), WaveletError, message("basis", BAD_LENGTH)),
+    (lambda: filters(0), WaveletError, message("filters", BAD_ORDER)),
+    (lambda: filters(31), WaveletError, message("filters", BAD_ORDER)),
+    (lambda: Wavelet1D(order=-1), WaveletError, 'Component "": ' + BAD_ORDER),
+    (lambda: Wavelet1D(size=3, name="DWT1"), WaveletError, message("DWT1", BAD_LENGTH)),
+    (lambda: forward(np.zeros((2, 4)), 2), ValueError, r"one-dimensional, not of shape \(2, 4\)"),
+    (lambda: forward(np.float64(1.0), 2), ValueError, r"one-dimensional, not of shape \(\)"),
+    (lambda: forward(np.zeros(4, complex), 2), TypeError, "real numbers"),
+    (lambda: forward(np.zeros(4, bool), 2), TypeError, "not dtype bool"),
+    (lambda: forward(np.zeros(4, object), 2), TypeError, "not dtype object"),
+    (lambda: forward(["a", "b"], 2), TypeError, "not dtype <U1"),
+    (lambda: forward(np.zeros(4), 2.0), TypeError, "order must be an int, not float"),
+    (lambda: forward(np.zeros(4), True), TypeError, "order must be an int, not bool"),
+    (lambda: forward(np.zeros(4), 2, levels=0), ValueError, "levels must be 1 or more"),
+    (lambda: forward(np.zeros(4), 2, mode="periodic"), ValueError, 'mode must be one of "wrap", "zeropad", "symmetric"'),
+    (lambda: forward(np.zeros(4), 2, mode=0), TypeError, "mode must be a str"),
+    (lambda: basis(2, 0), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 0"),
+    (lambda: basis(2, 1025), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 1025"),
+    (lambda: basis(2, 1, levels=-1), ValueError, "levels must be 1 or more"),
+    (lambda: Wavelet1D(mode="periodization"), ValueError, "mode must be one of"),
+    (lambda: Wavelet1D().get(1.0), TypeError, "i must be an int"),
+    (lambda: setattr(Wavelet1D(name="DWT1"), "threads", -1), WaveletError, message("DWT1", "thread count must not be negative")),
+]
+
+
+@pytest.mark.parametrize("call,error,expected", ERRORS)
+def test_bad_arguments_raise_their_documented_error(call, error, expected):
+    with pytest.raises(error) as raised:
+        call()
+    if error is WaveletError:
+        assert str(raised.value) == expected
+        assert isinstance(raised.value, ValueError)
+    else:
+        assert raised.match(expected)
+
+
+def test_rejected_settings_leave_the_component_as_it_was():
+    wavelet = Wavelet1D(order=3, size=8, mode="symmetric")
+    wavelet.threads = 2
+    wavelet.data[:] = np.arange(8)
+    for name, value, error in [("size", 1000, WaveletError), ("size", 0, WaveletError), ("size", 2**24, WaveletError),
+                               ("order", 31, WaveletError), ("mode", "wrapped", ValueError),
+                               ("family", "haar", ValueError), ("size", "8", TypeError),
+                               ("threads", -(2**40), WaveletError)]:
+        with pytest.raises(error):
+            setattr(wavelet, name, value)
+    assert (wavelet.order, wavelet.size, wavelet.mode, wavelet.family, wavelet.threads) == (
+        3, 8, "symmetric", "daubechies", 2)
+    assert wavelet.data.tolist() == list(range(8))
+
+
+def test_huge_and_small_level_counts_are_clamped():
+    x = np.sin(np.arange(64.0))
+    full = forward(x, 4)
+    for levels in (6, 7, 2**31, 10**30):
+        assert first_difference(forward(x, 4, levels=levels), full) is None
+        assert first_difference(inverse(full, 4, levels=levels), inverse(full, 4)) is None
+    assert first_difference(basis(4, 7, levels=10**30), basis(4, 7)) is None
+    # Wavelet1D follows the component: fewer than one level counts as one
+    wavelet = Wavelet1D(order=4, size=64)
+    wavelet.data[:] = x
+    wavelet.transform(-(10**30))
+    one_level = forward(x, 4, levels=1)
+    assert first_difference(wavelet.data, one_level) is None
+
+
+def test_nan_and_infinities_are_carried_to_the_outputs_their_taps_reach():
+    x = np.zeros(16)
+    x[5] = np.nan
+    y = forward(x, 2, levels=1)
+    # order 2: output j takes x[2j-2 ... 2j+1], so x[5] reaches j = 2 and 3
+    assert np.flatnonzero(np.isnan(y)).tolist() == [2, 3, 10, 11]
+    assert not y[~np.isnan(y)].any()
+    assert np.isnan(x[5])
+
+    x = np.zeros(16)
+    x[4], x[5] = np.inf, -np.inf
+    y = forward(x, 1, levels=1)
+    assert np.isnan(y[2]) and np.isinf(y[10])
+
+
+# every real dtype, byte order and stride widens exactly
+INPUTS = [
+    np.array([2**63 - 1, -(2**63), 3, -1], dtype=np.int64),  # needs all 64 bits
+    np.array([2**64 - 1, 0, 1, 2**63 + 1], dtype=np.uint64),
+    np.array([0.1, -1e300, 5e-324, 1 / 3]),
+    np.array([0.1, -1e300, 5e-324, 1 / 3], dtype=">f8"),
+    np.array([0.1, 3.4e38, -1e-45, 1 / 3], dtype=np.float32),
+    np.array([0.1, 65504, -6e-8, 1 / 3], dtype=np.float16),
+    np.arange(8.0)[::2],
+    [1, 2.5, -3, 4],
+]
+
+
+@pytest.mark.parametrize("x", INPUTS, ids=lambda x: str(np.asarray(x).dtype))
+def test_any_real_input_widens_exactly_and_is_never_changed(x):
+    widened = np.asarray(x).astype(np.longdouble)
+    if isinstance(x, np.ndarray):
+        before, x.flags.writeable = x.copy(), False  # also: read-only input is fine
+    for transform in (forward, inverse):
+        result = transform(x, 2)
+        expected = transform(widened, 2)
+        assert first_difference(result, expected) is None, first_difference(result, expected)
+        assert result.dtype == np.longdouble
+    if isinstance(x, np.ndarray):
+        assert x.tobytes() == before.tobytes()
+
+
+def test_results_are_new_arrays():
+    x = np.arange(8, dtype=np.longdouble)
+    y = forward(x, 1)
+    assert not np.shares_memory(x, y) and y.flags.writeable
+    wavelet = Wavelet1D(order=1, size=8)
+    wavelet.data[:] = x
+    z = inverse(wavelet.data, 1)
+    assert significant_bytes(wavelet.data) == significant_bytes(x) and not np.shares_memory(z, wavelet.data)
