@@ -1,21 +1,20 @@
 #include "dump_options.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
 #include <charconv>
 #include <cstddef>
-#include <map>
 #include <string_view>
 
 #include "QTX_daubechies.h"
 #include "dump_errors.h"
+#include "exit_status.h"
 
 namespace {
 
 constexpr int kMinPicturePixels = 100;
 constexpr int kMaxPicturePixels = 8192;
-// The chart's display list grows in fixed steps of 1000 items, as the
-// viewer's must, so plotting n samples costs in the order of n^2: 2^20 take
-// seconds, 2^23 would take hours.
-constexpr int kMaxPictureSamples = 1 << 20;
 
 template <typename Value>
 struct Named {
@@ -28,34 +27,51 @@ constexpr Named<TWLSigExtMode> kModes[] = {
 constexpr Named<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
 
-// Every option basisdump knows; `value` names its value in messages, and is
-// null for a switch, which takes none.
+// Every option basisdump knows, in the order --help lists them. `value` is
+// the value's name in --help and `needs` what it must be, in messages; both
+// are null for a switch. `section` starts a group in --help.
 struct KnownOption {
     const char* name;
     const char* value;
+    const char* needs;
+    const char* help;
+    const char* section = nullptr;
 };
 
-constexpr KnownOption kOptions[] = {
-    {"--order", "an order from 1 to 30"},
-    {"--index", "a coefficient index"},
-    {"--size", "a power of two"},
-    {"--levels", "a number of levels"},
-    {"--mode", "wrap, zeropad or symmetric"},
-    {"--filters", "an order from 1 to 30"},
-    {"--format", "csv, tsv or json"},
-    {"--exact", nullptr},
-    {"--output", "a file name"},
-    {"--png", "a file name"},
-    {"--svg", "a file name"},
-    {"--width", "a width in pixels"},
-    {"--height", "a height in pixels"},
-    {"--force", nullptr},
-    {"--help", nullptr},
+const KnownOption kOptions[] = {
+    {"order", "N", "an order from 1 to 30", "order of the Daubechies wavelet, 1 to 30",
+     "Basis function:"},
+    {"index", "C", "a coefficient index",
+     "coefficient index, 1 to S; 1 is the coarsest scaling\n"
+     "function, 2 the coarsest wavelet"},
+    {"size", "S", "a power of two",
+     "number of samples, a power of two from 1 to 8388608\n(default 1024)"},
+    {"levels", "K", "a number of levels",
+     "inverse levels, 1 or more; at most log2 S of them run\n(default 10)"},
+    {"mode", "MODE", "wrap, zeropad or symmetric",
+     "treatment of samples before the start of a stretch:\nwrap, zeropad or symmetric (default "
+     "wrap)"},
+    {"filters", "N", "an order from 1 to 30", "LowPass and HighPass of order N, 2N taps each",
+     "Filters:"},
+    {"format", "FORMAT", "csv, tsv or json", "csv (default, with a header row), tsv or json",
+     "Output:"},
+    {"exact", nullptr, nullptr, "add each value's exact Extended bits as a hex float"},
+    {"output", "FILE", "a file name", "write the numbers to FILE instead of standard output"},
+    {"png", "FILE", "a file name", "draw the basis function as the viewer's chart does"},
+    {"svg", "FILE", "a file name", "the same picture as SVG"},
+    {"width", "W", "a width in pixels", "picture width in pixels, 100 to 8192 (default 618)"},
+    {"height", "H", "a height in pixels", "picture height in pixels, 100 to 8192 (default 473)"},
+    {"force", nullptr, nullptr,
+     "replace output files that exist. The old file is\n"
+     "replaced by a new one: other hard links to it keep\n"
+     "the old content, and the new file belongs to the\n"
+     "user who runs basisdump"},
+    {"help", nullptr, nullptr, "show this help and exit"},
 };
 
 // The options a --filters run cannot use: they describe a basis function.
-constexpr const char* kBasisOnly[] = {"--order", "--index", "--size",  "--levels", "--mode",
-                                      "--png",   "--svg",   "--width", "--height"};
+constexpr const char* kBasisOnly[] = {"order", "index", "size",  "levels", "mode",
+                                      "png",   "svg",   "width", "height"};
 
 const KnownOption* FindOption(std::string_view name) {
     for (const KnownOption& known : kOptions)
@@ -63,11 +79,13 @@ const KnownOption* FindOption(std::string_view name) {
     return nullptr;
 }
 
+std::string Dashed(std::string_view name) { return "--" + std::string(name); }
+
 std::string OptionList() {
     std::string list;
     for (const KnownOption& known : kOptions) {
         if (!list.empty()) list += ' ';
-        list += known.name;
+        list += Dashed(known.name);
     }
     return list;
 }
@@ -133,49 +151,88 @@ std::string FileNameIn(const std::string& option, const std::string& text) {
     return text;
 }
 
-// The options as given: the last value of each, and the switches.
-using GivenOptions = std::map<std::string, std::string>;
+// Arguments are bytes, and a file name need not be valid text in any
+// encoding. They pass through QCommandLineParser as Latin-1, one character
+// per byte, and come back out as the same bytes.
+QString Latin1(const std::string& bytes) { return QString::fromLatin1(bytes); }
+std::string Text(const QString& text) { return text.toLatin1().toStdString(); }
 
-// Splits the arguments into options and their values. Returns false when
-// the run only shows the help.
-bool Scan(const std::vector<std::string>& arguments, GivenOptions& given) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-h") return false;
-        if (argument == "--") {
-            // Ends the options; basisdump takes no other arguments.
-            if (i + 1 < arguments.size())
-                throw BadRequest("unexpected argument '" + arguments[i + 1] +
-                                 "'; basisdump takes options only (see --help)");
-            break;
-        }
-        if (argument.rfind("--", 0) != 0) {
-            if (argument.size() > 1 && argument[0] == '-')
-                throw BadRequest("unknown option '" + argument + "'; the options are " +
-                                 OptionList());
-            throw BadRequest("unexpected argument '" + argument +
-                             "'; basisdump takes options only (see --help)");
-        }
+[[noreturn]] void NeedsValue(const KnownOption& known) {
+    throw BadRequest(Dashed(known.name) + " needs " + known.needs);
+}
+
+// Why QCommandLineParser refused the arguments, in basisdump's words.
+[[noreturn]] void RejectUnparsed(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString name = unknown.first();
+        std::string spelled = "-" + Text(name);
+        for (const QString& argument : arguments)
+            if (argument == "--" + name || argument.startsWith("--" + name + "="))
+                spelled = "--" + Text(name);
+        throw BadRequest("unknown option '" + spelled + "'; the options are " + OptionList());
+    }
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+        const std::string argument = Text(arguments[i]);
+        if (argument.rfind("--", 0) != 0) continue;
         const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const KnownOption* known = FindOption(name);
-        if (!known)
-            throw BadRequest("unknown option '" + name + "'; the options are " + OptionList());
-        if (name == "--help") return false;
+        const KnownOption* known = FindOption(argument.substr(2, equals - 2));
+        if (!known) continue;
+        if (!known->value && equals != std::string::npos)
+            throw BadRequest("option " + Dashed(known->name) + " takes no value");
+        if (known->value && equals == std::string::npos && i + 1 == arguments.size())
+            NeedsValue(*known);
+    }
+    throw BadRequest(Text(parser.errorText()));
+}
 
-        if (!known->value) {
-            if (equals != std::string::npos) throw BadRequest("option " + name + " takes no value");
-            given[name];
-        } else if (equals != std::string::npos) {
-            given[name] = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            given[name] = arguments[++i];
-        } else {
-            throw BadRequest("option " + name + " needs a value: " + known->value);
+// A value that looks like an option: the option before it lacks its value.
+bool LooksLikeOption(const std::string& text) {
+    return text.size() > 1 && text[0] == '-' && !(text[1] >= '0' && text[1] <= '9');
+}
+
+// The arguments as QCommandLineParser reads them, checked for the rules
+// that hold whatever the task: known options, each at most once, values
+// that are no options, and no other arguments.
+class GivenOptions {
+public:
+    explicit GivenOptions(const std::vector<std::string>& arguments) {
+        parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const KnownOption& known : kOptions) {
+            QStringList names{QString::fromLatin1(known.name)};
+            if (std::string_view(known.name) == "help") names.prepend(QStringLiteral("h"));
+            QCommandLineOption option(names, QString::fromUtf8(known.help));
+            if (known.value) option.setValueName(QString::fromLatin1(known.value));
+            parser_.addOption(option);
+        }
+        QStringList all{QStringLiteral("basisdump")};
+        for (const std::string& argument : arguments) all << Latin1(argument);
+        if (!parser_.parse(all)) RejectUnparsed(parser_, all);
+
+        const QStringList positional = parser_.positionalArguments();
+        if (!positional.isEmpty())
+            throw BadRequest("unexpected argument '" + Text(positional.first()) +
+                             "'; basisdump takes options only (see --help)");
+        const QStringList given = parser_.optionNames();
+        for (const QString& name : given) {
+            const KnownOption* known = FindOption(Text(name == "h" ? "help" : name));
+            const bool twice =
+                given.count(name) > 1 ||
+                (known == FindOption("help") && given.contains("h") && given.contains("help"));
+            if (twice) throw BadRequest(Dashed(known->name) + " is given more than once");
+            if (known->value && LooksLikeOption(Value(known->name))) NeedsValue(*known);
         }
     }
-    return true;
-}
+
+    bool Has(const char* name) const { return parser_.isSet(QString::fromLatin1(name)); }
+    std::string Value(const char* name) const {
+        return Text(parser_.value(QString::fromLatin1(name)));
+    }
+    bool Empty() const { return parser_.optionNames().isEmpty(); }
+
+private:
+    QCommandLineParser parser_;
+};
 
 }  // namespace
 
@@ -186,60 +243,65 @@ const char* ModeName(TWLSigExtMode mode) {
 }
 
 DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
-    GivenOptions given;
+    const GivenOptions given(arguments);
     DumpOptions options;
-    if (!Scan(arguments, given)) return options;  // Task::Help
-
-    auto has = [&](const char* name) { return given.count(name) != 0; };
-    if (given.empty())
+    if (given.Has("help")) return options;  // Task::Help
+    if (given.Empty())
         throw BadRequest("nothing to do: give --order N --index C, or --filters N (see --help)");
 
-    if (has("--filters")) {
+    if (given.Has("filters")) {
         for (const char* name : kBasisOnly)
-            if (has(name))
-                throw BadRequest(std::string("--filters cannot be combined with ") + name +
+            if (given.Has(name))
+                throw BadRequest("--filters cannot be combined with " + Dashed(name) +
                                  "; it writes the two filters only");
         options.task = DumpOptions::Task::Filters;
-        options.filterOrder = OrderIn("--filters", given["--filters"]);
+        options.filterOrder = OrderIn("--filters", given.Value("filters"));
     } else {
         options.task = DumpOptions::Task::Basis;
         BasisRequest& basis = options.basis;
-        if (has("--order")) basis.order = OrderIn("--order", given["--order"]);
-        if (has("--size")) basis.size = SizeIn(given["--size"]);
-        if (has("--levels"))
+        if (given.Has("order")) basis.order = OrderIn("--order", given.Value("order"));
+        if (given.Has("size")) basis.size = SizeIn(given.Value("size"));
+        if (given.Has("levels"))
             basis.levels =
-                IntegerIn("--levels", given["--levels"], 1, 2147483647, "a positive integer");
-        if (has("--mode")) basis.mode = LookUp(kModes, "--mode", given["--mode"]);
-        if (!has("--order"))
+                IntegerIn("--levels", given.Value("levels"), 1, 2147483647, "a positive integer");
+        if (given.Has("mode")) basis.mode = LookUp(kModes, "--mode", given.Value("mode"));
+        if (!given.Has("order"))
             throw BadRequest("--order is missing: give the order of the wavelet, " +
                              FromTo(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder));
         const std::string indexRange =
             "an integer from 1 to the size (" + std::to_string(basis.size) + ")";
-        if (!has("--index"))
+        if (!given.Has("index"))
             throw BadRequest("--index is missing: give the coefficient index, " + indexRange);
-        basis.index = IntegerIn("--index", given["--index"], 1, basis.size, indexRange);
+        basis.index = IntegerIn("--index", given.Value("index"), 1, basis.size, indexRange);
     }
 
-    if (has("--format")) options.format = LookUp(kFormats, "--format", given["--format"]);
-    options.exact = has("--exact");
-    options.force = has("--force");
-    if (has("--output")) options.outputPath = FileNameIn("--output", given["--output"]);
-    if (has("--png")) options.pngPath = FileNameIn("--png", given["--png"]);
-    if (has("--svg")) options.svgPath = FileNameIn("--svg", given["--svg"]);
-    for (const char* name : {"--width", "--height"})
-        if (has(name) && !options.WantsPicture())
-            throw BadRequest(std::string(name) + " sets the size of a picture; add --png or --svg");
-    if (options.WantsPicture() && options.basis.size > kMaxPictureSamples)
-        throw BadRequest("a picture shows at most " + std::to_string(kMaxPictureSamples) +
-                         " samples, not " + std::to_string(options.basis.size) +
-                         "; give a smaller --size");
-    if (has("--width")) options.width = PixelsIn("--width", given["--width"]);
-    if (has("--height")) options.height = PixelsIn("--height", given["--height"]);
+    if (given.Has("format")) options.format = LookUp(kFormats, "--format", given.Value("format"));
+    options.exact = given.Has("exact");
+    options.force = given.Has("force");
+    if (given.Has("output")) options.outputPath = FileNameIn("--output", given.Value("output"));
+    if (given.Has("png")) options.pngPath = FileNameIn("--png", given.Value("png"));
+    if (given.Has("svg")) options.svgPath = FileNameIn("--svg", given.Value("svg"));
+
+    // An option the run would ignore is refused, so that no one relies on it.
+    for (const char* name : {"width", "height"})
+        if (given.Has(name) && !options.WantsPicture())
+            throw BadRequest(Dashed(name) + " sets the size of a picture; add --png or --svg");
+    for (const char* name : {"format", "exact"})
+        if (given.Has(name) && !options.WritesNumbers())
+            throw BadRequest(Dashed(name) +
+                             " shapes the numbers, and only pictures are written; add --output "
+                             "FILE for the numbers");
+    if (options.force && !options.NamesAFile())
+        throw BadRequest(
+            "--force replaces output files, and every output goes to standard output; drop it");
+    if (given.Has("width")) options.width = PixelsIn("--width", given.Value("width"));
+    if (given.Has("height")) options.height = PixelsIn("--height", given.Value("height"));
     return options;
 }
 
 std::string HelpText() {
-    return R"(Usage: basisdump --order N --index C [--size S] [--levels K] [--mode MODE]
+    std::string text =
+        R"(Usage: basisdump --order N --index C [--size S] [--levels K] [--mode MODE]
                  [--exact] [--format FORMAT] [--output FILE]
                  [--png FILE] [--svg FILE] [--width W] [--height H] [--force]
    or: basisdump --filters N [--exact] [--format FORMAT] [--output FILE] [--force]
@@ -247,38 +309,49 @@ std::string HelpText() {
 Writes one Daubechies basis function as the basisview window computes it: a
 buffer of S zeros, coefficient C set to 1, K inverse levels with the filters
 of order N, then samples 1 ... S. Or writes the two filters of order N.
-
-Basis function:
-  --order N         order of the Daubechies wavelet, 1 to 30
-  --index C         coefficient index, 1 to S; 1 is the coarsest scaling
-                    function, 2 the coarsest wavelet
-  --size S          number of samples, a power of two from 1 to 8388608
-                    (default 1024)
-  --levels K        inverse levels, 1 or more; at most log2 S of them run
-                    (default 10)
-  --mode MODE       treatment of samples before the start of a stretch:
-                    wrap, zeropad or symmetric (default wrap)
-Filters:
-  --filters N       LowPass and HighPass of order N, 2N taps each
-Output:
-  --format FORMAT   csv (default, with a header row), tsv or json
-  --exact           add each value's exact Extended bits as a hex float
-  --output FILE     write the numbers to FILE instead of standard output
-  --png FILE        draw the basis function as the viewer's chart does
-                    (S at most 1048576)
-  --svg FILE        the same picture as SVG
-  --width W         picture width in pixels, 100 to 8192 (default 618)
-  --height H        picture height in pixels, 100 to 8192 (default 473)
-  --force           replace output files that exist
-  -h, --help        show this help and exit
-
+)";
+    constexpr std::size_t kDescriptionColumn = 20;
+    for (const KnownOption& known : kOptions) {
+        if (known.section)
+            text += std::string(known.section == kOptions[0].section ? "\n" : "") + known.section +
+                    "\n";
+        std::string names =
+            std::string_view(known.name) == "help" ? "  -h, --help" : "  " + Dashed(known.name);
+        if (known.value) names += std::string(" ") + known.value;
+        names.resize(std::max(names.size() + 2, kDescriptionColumn), ' ');
+        std::string_view help = known.help;
+        for (bool first = true; !help.empty(); first = false) {
+            const std::size_t end = std::min(help.find('\n'), help.size());
+            text += (first ? names : std::string(kDescriptionColumn, ' ')) +
+                    std::string(help.substr(0, end)) + "\n";
+            help.remove_prefix(std::min(end + 1, help.size()));
+        }
+    }
+    text += R"(
 Samples are written with 17 significant digits and filter values with 21,
 enough to read back the double and the Extended value exactly. With --png or
---svg the numbers are written only to a file named by --output. Options take
-their value as --option=value or --option value. Files are written whole or
-not at all.
+--svg the numbers are written only to a file named by --output. A FILE of -
+is standard output. Options take their value as --option=value or --option
+value; each option may be given once. An option that the run would ignore
+is refused.
 
-Exit status: 0 done; 2 bad option, value or output file (nothing written);
-1 writing failed.
+Files are written whole or not at all, and only regular files are written:
+a FILE that is a folder, a device, a named pipe, a socket, a broken symbolic
+link or a link loop is refused. A symbolic link to a regular file stands for
+that file. Without --force an existing file is never replaced, not even one
+that appears while basisdump writes.
+
+Exit status:
 )";
+    for (const ExitStatusMeaning& entry : kExitStatusMeanings) {
+        std::string_view meaning = entry.meaning;
+        for (bool first = true; !meaning.empty(); first = false) {
+            const std::size_t end = std::min(meaning.find('\n'), meaning.size());
+            text += (first ? "  " + std::to_string(static_cast<int>(entry.status)) + "  "
+                           : std::string(5, ' ')) +
+                    std::string(meaning.substr(0, end)) + "\n";
+            meaning.remove_prefix(std::min(end + 1, meaning.size()));
+        }
+    }
+    return text;
 }

@@ -33,9 +33,20 @@ struct DumpOptions {
     int height = 473;
 
     bool WantsPicture() const { return !pngPath.empty() || !svgPath.empty(); }
+    // Filters are always written; a basis function's numbers unless only
+    // pictures are asked for.
+    bool WritesNumbers() const {
+        return task == Task::Filters || !outputPath.empty() || !WantsPicture();
+    }
     // Standard output carries the numbers unless --output names a file or
     // the run draws a picture.
     bool NumbersToStandardOutput() const { return outputPath.empty() && !WantsPicture(); }
+    // Some output goes to a file, not to standard output ("-").
+    bool NamesAFile() const {
+        for (const std::string* path : {&outputPath, &pngPath, &svgPath})
+            if (!path->empty() && *path != "-") return true;
+        return false;
+    }
 };
 
 // Parses the arguments after the program name. Throws BadRequest with a

@@ -2,17 +2,22 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "QTX_wavelet.h"
 #include "basis_function.h"
 #include "chart_export.h"
 #include "dump_errors.h"
 #include "dump_options.h"
+#include "exit_status.h"
 #include "number_tables.h"
 #include "output_files.h"
 #include "plotchart.h"
@@ -66,32 +71,59 @@ void DrawPictures(const DumpOptions& options, const BasisFunction& basis, QIODev
     }
 }
 
+// Memory for S samples (and their display list) may run out; say what could
+// not be done rather than how.
+template <typename Step>
+auto WithinMemory(const std::string& what, int samples, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+    } catch (const EQTXWaveletError& error) {
+        // The component reports a buffer it could not allocate in its own words.
+        if (std::string(error.what()).find("not enough memory") == std::string::npos) throw;
+    }
+    throw OutOfMemory("cannot " + what + " of " + std::to_string(samples) +
+                      " samples: not enough memory");
+}
+
 void Run(const DumpOptions& options) {
     // Every output is opened before anything is computed, so a path that
     // cannot be used stops the run while nothing has been written.
     OutputFiles files(options.force);
-    QFile standardOutput;
     QIODevice* numbers = nullptr;
-    if (!options.outputPath.empty()) {
+    if (!options.outputPath.empty())
         numbers = &files.Open(options.outputPath);
-    } else if (options.NumbersToStandardOutput()) {
-        if (!standardOutput.open(stdout, QIODevice::WriteOnly))
-            throw WriteFailure("cannot write to standard output");
-        numbers = &standardOutput;
-    }
+    else if (options.NumbersToStandardOutput())
+        numbers = &files.Open("-");
     QIODevice* const png = options.pngPath.empty() ? nullptr : &files.Open(options.pngPath);
     QIODevice* const svg = options.svgPath.empty() ? nullptr : &files.Open(options.svgPath);
 
     if (options.task == DumpOptions::Task::Filters) {
         WriteFilterTable(*numbers, options);
     } else {
-        const BasisFunction basis = SynthesiseBasis(options.basis);
+        const int samples = options.basis.size;
+        const BasisFunction basis = WithinMemory("compute the basis function", samples,
+                                                 [&] { return SynthesiseBasis(options.basis); });
         if (numbers) WriteBasisTable(*numbers, options, basis);
-        if (png || svg) DrawPictures(options, basis, png, svg);
+        if (png || svg)
+            WithinMemory("draw the picture", samples, [&] {
+                DrawPictures(options, basis, png, svg);
+                return 0;
+            });
     }
     files.CommitAll();
-    if (standardOutput.isOpen() && !standardOutput.flush())
-        throw WriteFailure("cannot write to standard output");
+}
+
+// --help is output like any other: a closed or full standard output fails.
+void WriteHelp() {
+    const std::string text = HelpText();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw WriteFailure(std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+int Failed(ExitStatus status, const char* message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message);
+    return static_cast<int>(status);
 }
 
 }  // namespace
@@ -100,17 +132,20 @@ int RunBasisDump(int argc, char** argv) {
     try {
         const DumpOptions options =
             ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.task == DumpOptions::Task::Help) {
-            std::fputs(HelpText().c_str(), stdout);
-            return 0;
-        }
-        Run(options);
-        return 0;
+        if (options.task == DumpOptions::Task::Help)
+            WriteHelp();
+        else
+            Run(options);
+        return static_cast<int>(ExitStatus::Done);
     } catch (const BadRequest& error) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
-        return 2;
+        return Failed(ExitStatus::BadRequest, error.what());
+    } catch (const TargetAppeared& error) {
+        return Failed(ExitStatus::TargetAppeared, error.what());
+    } catch (const OutOfMemory& error) {
+        return Failed(ExitStatus::OutOfMemory, error.what());
+    } catch (const std::bad_alloc&) {
+        return Failed(ExitStatus::OutOfMemory, "not enough memory");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
-        return 1;
+        return Failed(ExitStatus::WriteFailed, error.what());
     }
 }

@@ -1,27 +1,69 @@
 #pragma once
 
-#include <QSaveFile>
+#include <sys/types.h>
+
+#include <QIODevice>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Output files that appear whole or not at all. Each is written to a
-// temporary file beside its target and renamed over it by CommitAll; if
-// the run fails before then, the temporaries go and every target stays
-// as it was.
+#include "descriptor_device.h"
+
+// Output paths are hostile: basisdump writes regular files only, follows a
+// symbolic link only to a regular file, and never replaces a file it was
+// not asked to replace, not even one that appears while it writes.
+//
+// Each file is written to a temporary beside its target and moved there by
+// CommitAll: without replacing, with a rename that fails if the target has
+// appeared meanwhile; with replacing, over the file that was there, so other
+// hard links keep the old content and the new file belongs to whoever runs
+// basisdump. If the run fails first, the temporaries go and every target
+// stays as it was.
+// The name of an output in messages: 'FILE' as given, or standard output.
+std::string OutputName(const QIODevice& device);
+
 class OutputFiles {
 public:
     explicit OutputFiles(bool replaceExisting) : replaceExisting_(replaceExisting) {}
+    ~OutputFiles();
+    OutputFiles(const OutputFiles&) = delete;
+    OutputFiles& operator=(const OutputFiles&) = delete;
 
-    // Checks the target and opens its temporary. Throws BadRequest when the
-    // target exists (unless replacing), is a folder, is named twice, or
-    // cannot be created.
+    // The name that stands for standard output.
+    static bool IsStandardOutput(const std::string& path) { return path == "-"; }
+
+    // Checks the target and opens its temporary, or standard output for "-".
+    // Throws BadRequest when the target is a folder, not a regular file, a
+    // broken link or a link loop, exists (unless replacing), is named twice,
+    // or cannot be created.
     QIODevice& Open(const std::string& path);
 
-    // Renames every temporary over its target. Throws WriteFailure.
+    // Moves every temporary to its target, in the order opened. Throws
+    // TargetAppeared when a target appeared, or stopped being a regular file,
+    // after Open; that target is left as it is, and the files this call had
+    // already created are taken back. Throws WriteFailure when the data could
+    // not be stored.
     void CommitAll();
 
 private:
+    struct Output {
+        std::string path;    // as given
+        std::string target;  // absolute, links resolved; empty for standard output
+        std::string temporary;
+        mode_t mode = 0;
+        bool replaces = false;  // a file stood at the target when it was checked
+        DescriptorDevice device;
+        int descriptor = -1;
+        dev_t device_id = 0;  // the temporary's identity, to take back only our own
+        ino_t inode = 0;
+        bool committed = false;
+    };
+
+    void FindTarget(Output& output) const;
+    void Commit(Output& output);
+    void TakeBackNewFiles();
+    void RemoveTemporaries();
+
     bool replaceExisting_;
-    std::vector<std::unique_ptr<QSaveFile>> files_;
+    std::vector<std::unique_ptr<Output>> outputs_;
 };

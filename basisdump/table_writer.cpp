@@ -1,9 +1,9 @@
 #include "table_writer.h"
 
-#include <QFileDevice>
 #include <QIODevice>
 
 #include "dump_errors.h"
+#include "output_files.h"
 
 namespace {
 
@@ -23,10 +23,7 @@ public:
         if (buffer_.empty()) return;
         if (out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) !=
             static_cast<qint64>(buffer_.size())) {
-            const auto* file = qobject_cast<QFileDevice*>(&out_);
-            const QString name = file && !file->fileName().isEmpty() ? file->fileName()
-                                                                     : QStringLiteral("the output");
-            throw WriteFailure("cannot write " + name.toStdString() + ": " +
+            throw WriteFailure("cannot write " + OutputName(out_) + ": " +
                                out_.errorString().toStdString());
         }
         buffer_.clear();

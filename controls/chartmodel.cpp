@@ -7,11 +7,6 @@ namespace controls {
 
 bool TRange::IsValid() const { return std::isfinite(Low) && std::isfinite(High) && Low < High; }
 
-void TDisplayList::Append(const TDisplayItem& item) {
-    if (items_.size() == items_.capacity()) items_.reserve(items_.capacity() + AllocSize);
-    items_.push_back(item);
-}
-
 void TDisplayList::Clear() {
     // clear() alone would keep the storage; swapping with an empty vector
     // hands it back.

@@ -1,11 +1,14 @@
 #include "numlabel.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "colors.h"
+#include "devicegrid.h"
 #include "numformat.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -14,14 +17,17 @@ using namespace controls;
 
 namespace {
 
-// Distance of the value text from the field's frame.
+// Distance of the value text from the field's edge.
 constexpr int kTextInset = 2;
+// Rings of pixels in the field's 3-D frame.
+constexpr int kBevelDepth = 2;
 
 }  // namespace
 
 TNumLabel::TNumLabel(QWidget* parent)
     : QWidget(parent), colorLabBakG_(BtnFaceColor()), colorOutBakG_(BtnFaceColor()) {
     setFont(WindowFont());
+    InstallAccessibleControls();
 }
 
 void TNumLabel::SetValue(double value) {
@@ -31,6 +37,9 @@ void TNumLabel::SetValue(double value) {
     if (value == value_) return;
     value_ = value;
     update();
+    // A screen reader hears the label by its text, which has just changed.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString TNumLabel::DisplayedText() const {
@@ -57,31 +66,39 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
         painter.fillRect(field, colorLabBakG_);
     }
 
-    if (field.width() >= 2 && field.height() >= 2) {
+    if (field.width() >= 2 * kBevelDepth && field.height() >= 2 * kBevelDepth) {
         const bool system = colorScheme_ == csSystem;
-        const QColor dark = system ? palette().color(QPalette::Dark) : QColor::fromRgb(kBevelGrey);
-        const QColor light =
-            system ? palette().color(QPalette::Light) : QColor::fromRgb(kBevelWhite);
-        auto bevel = [&](const QColor& topLeft, const QColor& bottomRight) {
-            painter.setPen(topLeft);
-            painter.drawLine(field.topLeft(), field.topRight());
-            painter.drawLine(field.topLeft(), field.bottomLeft());
-            painter.setPen(bottomRight);
-            painter.drawLine(field.bottomLeft(), field.bottomRight());
-            painter.drawLine(field.topRight(), field.bottomRight());
+        auto shade = [&](QPalette::ColorRole role, QRgb fixed) {
+            return system ? palette().color(role) : QColor::fromRgb(fixed);
         };
-        switch (frameStyle_) {
-            case fsNone:
-                break;
-            case fsSimple:
-                bevel(dark, dark);
-                break;
-            case fsLowered:
-                bevel(dark, light);
-                break;
-            case fsRaised:
-                bevel(light, dark);
-                break;
+        // Outer ring first, then inner: {shadow, light} for each.
+        const QColor shadow[kBevelDepth] = {shade(QPalette::Dark, kBevelGrey),
+                                            shade(QPalette::Shadow, kBevelDarkGrey)};
+        const QColor light[kBevelDepth] = {shade(QPalette::Midlight, kBevelLightGrey),
+                                           shade(QPalette::Light, kBevelWhite)};
+        // Each ring is filled on device pixel boundaries, so that its four
+        // sides keep one width at fractional scales.
+        auto ring = [&](int depth, const QColor& topLeft, const QColor& bottomRight) {
+            const auto sides = RingSides(field, depth, 1, painter.deviceTransform());
+            painter.fillRect(sides[fsdLeft], topLeft);
+            painter.fillRect(sides[fsdTop], topLeft);
+            painter.fillRect(sides[fsdRight], bottomRight);
+            painter.fillRect(sides[fsdBottom], bottomRight);
+        };
+        for (int depth = 0; depth < kBevelDepth; ++depth) {
+            switch (frameStyle_) {
+                case fsNone:
+                    break;
+                case fsSimple:
+                    if (depth == 0) ring(depth, shadow[0], shadow[0]);
+                    break;
+                case fsLowered:
+                    ring(depth, shadow[depth], light[depth]);
+                    break;
+                case fsRaised:
+                    ring(depth, light[kBevelDepth - 1 - depth], shadow[kBevelDepth - 1 - depth]);
+                    break;
+            }
         }
     }
 
@@ -90,7 +107,7 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
                                                                          : Qt::AlignHCenter);
     const QRect textArea = field.adjusted(kTextInset, 1, -kTextInset, -1);
     painter.save();
-    painter.setClipRect(field.adjusted(1, 1, -1, -1));
+    painter.setClipRect(field.adjusted(kBevelDepth, kBevelDepth, -kBevelDepth, -kBevelDepth));
     painter.setPen(colorLabText_);
     painter.drawText(textArea, flags, DisplayedText());
     painter.restore();

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <span>
 
+#include "accessibility.h"
 #include "colors.h"
+#include "columnspans.h"
+#include "devicegrid.h"
 #include "scalelayout.h"
 #include "ticks.h"
 #include "setter.h"
@@ -20,6 +23,10 @@ using namespace controls;
 namespace {
 
 constexpr QRgb kGridColor = qRgb(0xC0, 0xC0, 0xC0);
+// Above this many items per pixel column the polylines are thinned to each
+// column's span. Well above the viewer's 1024 points on 548 columns, which
+// are drawn point by point.
+constexpr std::size_t kThinningPointsPerColumn = 4;
 
 Qt::PenStyle QtPenStyle(TPenStyle style) {
     switch (style) {
@@ -41,12 +48,23 @@ Qt::PenStyle QtPenStyle(TPenStyle style) {
 
 int LabelHeight() { return QFontMetrics(WindowFont()).height(); }
 
+// A pen whose width is whole device pixels (DevicePenWidth), so that its
+// lines keep one width at fractional scales; at scale 1 it draws as a plain
+// pen of `logicalWidth` pixels.
+QPen DevicePen(const QColor& color, int logicalWidth, const QTransform& toDevice,
+               Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color, DevicePenWidth(logicalWidth, toDevice), style, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 }  // namespace
 
 TPlotChart::TPlotChart(QWidget* parent) : QWidget(parent), windColor_(BtnFaceColor()) {
     // paintEvent fills every pixel, so Qt need not paint the window's
     // background under the chart first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleControls();
 }
 
 // --- Display list ----------------------------------------------------------
@@ -173,10 +191,10 @@ void TPlotChart::paintEvent(QPaintEvent* event) {
     PaintGrid(painter, area);
 
     // The frame lies on the ring of pixels just outside the plot area, so the
-    // curve never hides it and it never hides the curve's extremes.
-    painter.setPen(QPen(chartFrameColor_, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(-1, -1, 0, 0));
+    // curve never hides it and it never hides the curve's extremes. Its sides
+    // are filled on device pixel boundaries, so all four have one width.
+    for (const QRectF& side : FrameSides(area, 1, painter.deviceTransform()))
+        painter.fillRect(side, chartFrameColor_);
 
     // A scale outside the region being repainted is left alone, which keeps
     // its text layout out of updates that only move the curve and the
@@ -199,8 +217,8 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
     if (gridStyle_ == gsNone) return;
     painter.save();
     painter.setClipRect(area);
-    painter.setPen(
-        QPen(QColor::fromRgb(kGridColor), 1, gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
+    painter.setPen(DevicePen(QColor::fromRgb(kGridColor), 1, painter.deviceTransform(),
+                             gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
     const TScale& x = model_.Layer(1).X;
     const TScale& y = model_.Layer(1).Y;
     if (x.Visible && x.Range.IsValid()) {
@@ -221,13 +239,17 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
 void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect& area,
                             bool horizontal) const {
     painter.save();
-    painter.setPen(QPen(QColor::fromRgba(scale.ColorScale), 1));
+    const QColor color = QColor::fromRgba(scale.ColorScale);
+    painter.setPen(DevicePen(color, 1, painter.deviceTransform()));
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
     const TScaleLayout layout =
         LayoutScale(scale, area, horizontal,
                     {metrics.height(), [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }});
-    if (!layout.Axis.isNull()) painter.drawLine(layout.Axis);
+    if (!layout.Axis.isNull()) {
+        // The axis line is the frame's side, filled as the frame is.
+        painter.fillRect(FrameLine(area, layout.Side, 1, painter.deviceTransform()), color);
+    }
     for (const QLine& tick : layout.MinorTicks) painter.drawLine(tick);
     for (const QLine& tick : layout.MajorTicks) painter.drawLine(tick);
     for (const TScaleLabel& label : layout.Labels)
@@ -240,20 +262,23 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     painter.setClipRect(area);
 
     // Runs of lines with the same attributes are drawn as one polyline, so a
-    // dash pattern continues across their joints. The run has room for the
-    // whole list, so building it never allocates per item.
+    // dash pattern continues across their joints. A list with many more
+    // points than the area has columns is thinned to each column's span, so
+    // painting costs in the order of the width, not of the list.
     const std::span<const TDisplayItem> items = model_.DisplayList().Items();
-    QPolygon run;
-    run.reserve(static_cast<qsizetype>(items.size()) + 1);
+    const std::size_t columns = static_cast<std::size_t>(area.width());
+    const bool thin = items.size() > kThinningPointsPerColumn * columns;
+    TColumnSpanPolyline run(thin);
+    // Room for the whole run, so building it never allocates per item.
+    run.Reserve(thin ? 4 * columns + 8 : items.size() + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
-        if (runStyle && run.size() >= 2 && runStyle->Attributes.PenStyle != psClear) {
-            QPen pen(QColor::fromRgba(runStyle->Attributes.Color), runStyle->Attributes.LineWidth,
-                     QtPenStyle(runStyle->Attributes.PenStyle), Qt::SquareCap, Qt::BevelJoin);
-            painter.setPen(pen);
-            painter.drawPolyline(run);
+        if (runStyle && run.Size() >= 2 && runStyle->Attributes.PenStyle != psClear) {
+            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Attributes.Color), runStyle->Attributes.LineWidth,
+                                     painter.deviceTransform(), QtPenStyle(runStyle->Attributes.PenStyle)));
+            painter.drawPolyline(run.Points());
         }
-        run.clear();
+        run.Clear();
         runStyle = nullptr;
     };
 
@@ -287,10 +312,10 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
                                    runStyle->Attributes.LineWidth == item.Attributes.LineWidth;
             if (!sameStyle) {
                 flush();
-                run << pen;
+                run.Add(pen);
                 runStyle = &item;
             }
-            run << point;
+            run.Add(point);
         } else {
             // A pen move, or a line with nowhere to start from.
             flush();

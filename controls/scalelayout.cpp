@@ -53,6 +53,8 @@ TScaleLayout LayoutScale(const TScale& scale, const QRect& area, bool horizontal
     };
 
     TScaleLayout layout;
+    const bool farSide = OnFarSide(scale, horizontal);
+    layout.Side = horizontal ? (farSide ? fsdTop : fsdBottom) : (farSide ? fsdRight : fsdLeft);
     layout.Axis = horizontal ? QLine(area.left() - 1, frame.Line, area.right() + 1, frame.Line)
                              : QLine(frame.Line, area.top() - 1, frame.Line, area.bottom() + 1);
     if (scale.ShortTicks) {

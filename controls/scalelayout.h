@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chartmodel.h"
+#include "devicegrid.h"
 
 // Where a scale of the chart draws, as pure functions of sizes, the scale
 // and the text metrics: the painting draws what LayoutScale() gives, and the
@@ -37,6 +38,7 @@ struct TScaleLabel {
 // ticks point outwards from it; labels sit beyond the labelled ticks.
 struct TScaleLayout {
     QLine Axis;
+    TFrameSide Side = fsdBottom;  // the frame's side the axis runs along
     std::vector<QLine> MajorTicks;
     std::vector<QLine> MinorTicks;  // only with ShortTicks
     std::vector<TScaleLabel> Labels;  // none with LabelType ftNoFigs

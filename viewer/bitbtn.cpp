@@ -22,7 +22,10 @@ void TBitBtn::SetGlyph(const QPixmap& glyph) {
 }
 
 void TBitBtn::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter arrives with KeypadModifier; it is the same key to
+    // the user, so only the modifiers a user holds down refuse the click.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && held == Qt::NoModifier) {
         click();
         return;
     }

@@ -6,6 +6,7 @@
 #include "basis_display.h"
 #include "chart_settings.h"
 #include "colors.h"
+#include "frameplacer.h"
 #include "stored_settings.h"
 #include "ui_mainfrm.h"
 #include "windowfont.h"
@@ -29,7 +30,7 @@ const TStoredSetting kDWT1Settings[] = {
 // coefficient gives one basis function over all of them.
 constexpr int kLevels = 10;
 
-// Where the window opens on the screen, as designed.
+// Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
@@ -73,6 +74,8 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     Label2->adjustSize();
     setFixedSize(size());
     move(kDesignedPosition);
+    // The frame opens at the designed position in screen pixels, unscaled.
+    new TFramePlacer(this, kDesignedPosition);
 } catch (...) {
     Form1 = nullptr;
 }
@@ -105,4 +108,20 @@ void TForm1::ShowWavelet() {
 
     SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
     PlotBasisFunction(*RC1, *DWT1);
+    DescribeChart(order, coefficient);
+}
+
+// What a screen reader says of the chart: the curve now on display. Set
+// last, so that after an error it still names the curve that stays shown.
+void TForm1::DescribeChart(int order, int coefficient) {
+    RC1->setAccessibleName(
+        QStringLiteral("Daubechies wavelet, order %1, coefficient %2").arg(order).arg(coefficient));
+    RC1->setAccessibleDescription(
+        QStringLiteral("The basis function of coefficient %1 for the Daubechies wavelet of order %2, "
+                       "%3 samples; vertical axis from %4 to %5")
+            .arg(coefficient)
+            .arg(order)
+            .arg(DWT1->Size())
+            .arg(RC1->Scale1Y().Range.Low, 0, 'g', 4)
+            .arg(RC1->Scale1Y().Range.High, 0, 'g', 4));
 }

@@ -53,6 +53,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void DescribeChart(int order, int coefficient);
 };
 
 // The one main window; valid while it exists.

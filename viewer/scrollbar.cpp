@@ -1,6 +1,7 @@
 #include "scrollbar.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
 
 namespace {
@@ -51,4 +52,23 @@ void TScrollBar::keyPressEvent(QKeyEvent* event) {
         default:
             QScrollBar::keyPressEvent(event);
     }
+}
+
+void TScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    // The style draws no focus on a scroll bar, so a keyboard user could not
+    // tell which bar the arrow keys move. The ring is the one the Exit button
+    // shows when it has the focus: a rounded outline in the highlight colour
+    // darkened by a quarter, on the bar's edge.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(0.5, 0.5);
+    painter.setPen(FocusRingColor(palette()));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, -1, -1), 2, 2);
+}
+
+QColor TScrollBar::FocusRingColor(const QPalette& palette) {
+    return palette.color(QPalette::Highlight).darker(125);
 }

@@ -3,9 +3,13 @@
 #include <QProcess>
 #include <sstream>
 
-DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder) {
+DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder,
+                       const DumpProcessSetup& setup) {
     QProcess process;
     if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+    if (setup.inChild) process.setChildProcessModifier(setup.inChild);
+    if (!setup.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(setup.standardOutputFile);
     process.start(QStringLiteral(BASISDUMP_EXECUTABLE), arguments);
     DumpRun run;
     // A generous bound against a hang; no test depends on how long it takes.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,17 @@ struct DumpRun {
     QByteArray err;
 };
 
+// How the process is set up beyond its arguments.
+struct DumpProcessSetup {
+    // Runs in the child before basisdump starts (limits, closed descriptors).
+    std::function<void()> inChild;
+    // Standard output goes to this file (in the test's folder) when given.
+    QString standardOutputFile;
+};
+
 // Runs basisdump with `arguments` in `folder` (the test's own, when given).
-DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder = {});
+DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder = {},
+                       const DumpProcessSetup& setup = {});
 
 // The lines of a text, without their line ends; a last line end is no
 // empty line.

@@ -88,12 +88,13 @@ TEST(DumpNumbers, SamplesAreTheComponentsToTheBit) {
     }
 }
 
-// --opt=value and --opt value mean the same, and the defaults are the
-// viewer's: 1024 samples, ten levels, wrap, CSV.
+// --opt=value and --opt value mean the same, - is standard output, and the
+// defaults are the viewer's: 1024 samples, ten levels, wrap, CSV.
 TEST(DumpNumbers, OptionFormsAndDefaultsAgree) {
     const DumpRun shortest = RunDumpProgram({"--order=4", "--index=7"});
-    const DumpRun spelledOut = RunDumpProgram({"--order", "4", "--index", "7", "--size=1024",
-                                               "--levels", "10", "--mode", "wrap", "--format=csv"});
+    const DumpRun spelledOut =
+        RunDumpProgram({"--order", "4", "--index", "7", "--size=1024", "--levels", "10", "--mode",
+                        "wrap", "--format=csv", "--output", "-"});
     ASSERT_EQ(shortest.status, 0) << shortest.err.toStdString();
     ASSERT_EQ(spelledOut.status, 0) << spelledOut.err.toStdString();
     EXPECT_EQ(shortest.out, spelledOut.out);

@@ -1,12 +1,19 @@
 // basisdump refuses bad requests with one line on standard error and exit
-// status 2, and then has written nothing: no output, no file, no temporary.
+// status 2, and then has written nothing: no output, no file, no temporary,
+// and every special file of the folder is still what it was.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstring>
 #include <map>
 
 #include "dump_program.h"
@@ -19,42 +26,90 @@ struct Refusal {
     const char* message;  // a part of the one line
 };
 
-// A folder with a file to be left alone and a file that is no folder.
+// What stands at a path, without following links or opening pipes.
+QByteArray Entry(const QString& path) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (lstat(name.constData(), &st) != 0) return "<missing>";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t length = readlink(name.constData(), target, sizeof target);
+        return "<link to " + QByteArray(target, length < 0 ? 0 : int(length)) + ">";
+    }
+    if (S_ISFIFO(st.st_mode)) return "<named pipe>";
+    if (S_ISSOCK(st.st_mode)) return "<socket>";
+    if (S_ISCHR(st.st_mode)) return "<character device>";
+    if (S_ISDIR(st.st_mode)) return "<folder>";
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A folder with a file to be left alone, a file that is no folder, and the
+// special files and links a hostile path may name: a named pipe, a socket,
+// a device node (only when we may make one), links to a file and to the
+// pipe, a broken link and a loop of two links.
 class DumpFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         Put("existing.png", "an earlier picture");
         Put("plain.txt", "a file, not a folder");
+        ASSERT_EQ(mkfifo(Name("pipe").constData(), 0600), 0) << std::strerror(errno);
+        MakeSocket("socket");
+        // The null device's numbers: harmless even if something wrote to it.
+        hasDevice_ = mknod(Name("device").constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        Link("existing.png", "link.png");
+        Link("pipe", "pipe-link");
+        Link("nowhere/out.csv", "dangling");
+        Link("loop2", "loop1");
+        Link("loop1", "loop2");
+        fixture_ = Contents();
     }
 
     QString Path() const { return folder_.path(); }
+    bool HasDevice() const { return hasDevice_; }
 
-    // Every entry of the folder and what it holds.
+    // Every entry of the folder and what it is or holds.
     std::map<QString, QByteArray> Contents() const {
         std::map<QString, QByteArray> contents;
         const QDir dir(folder_.path());
         for (const QString& name :
-             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            QFile file(dir.filePath(name));
-            contents[name] =
-                file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not a file>");
-        }
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            contents[name] = Entry(dir.filePath(name));
         return contents;
     }
 
-    std::map<QString, QByteArray> Fixture() const {
-        return {{"existing.png", "an earlier picture"}, {"plain.txt", "a file, not a folder"}};
-    }
+    const std::map<QString, QByteArray>& Fixture() const { return fixture_; }
 
 private:
+    QByteArray Name(const QString& name) const { return QFile::encodeName(folder_.filePath(name)); }
+
     void Put(const QString& name, const QByteArray& data) {
         QFile file(folder_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
     }
 
+    void Link(const char* target, const QString& name) {
+        ASSERT_EQ(symlink(target, Name(name).constData()), 0) << std::strerror(errno);
+    }
+
+    void MakeSocket(const QString& name) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = Name(name);
+        ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(socket, 0);
+        EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+            << std::strerror(errno);
+        close(socket);  // the socket file stays
+    }
+
     QTemporaryDir folder_;
+    bool hasDevice_ = false;
+    std::map<QString, QByteArray> fixture_;
 };
 
 std::string Listing(const std::map<QString, QByteArray>& contents) {
@@ -134,12 +189,6 @@ TEST_F(DumpFolder, BadRequestsAreRefusedAndWriteNothing) {
                             << "--width"
                             << "50",
          "--width must be an integer from 100 to 8192, not '50'"},
-        {"picture of too many samples",
-         QStringList(basis) << "--size"
-                            << "2097152"
-                            << "--svg"
-                            << "out.svg",
-         "a picture shows at most 1048576 samples, not 2097152"},
         {"picture size without a picture",
          QStringList(basis) << "--height"
                             << "300"
@@ -148,7 +197,33 @@ TEST_F(DumpFolder, BadRequestsAreRefusedAndWriteNothing) {
          "--height sets the size of a picture; add --png or --svg"},
         {"option without its value",
          {"--output", "out.csv", "--order"},
-         "option --order needs a value"},
+         "--order needs an order from 1 to 30"},
+        {"option as the value of another",
+         QStringList(basis) << "--output"
+                            << "--force",
+         "--output needs a file name"},
+        {"option given twice",
+         QStringList(basis) << "--output"
+                            << "a.csv"
+                            << "--output"
+                            << "b.csv",
+         "--output is given more than once"},
+        {"format of numbers that are not written",
+         QStringList(basis) << "--png"
+                            << "out.png"
+                            << "--format"
+                            << "tsv",
+         "--format shapes the numbers, and only pictures are written"},
+        {"exact bits of numbers that are not written",
+         QStringList(basis) << "--svg"
+                            << "out.svg"
+                            << "--exact",
+         "--exact shapes the numbers, and only pictures are written"},
+        {"force with no file to replace",
+         QStringList(basis) << "--force"
+                            << "--output"
+                            << "-",
+         "--force replaces output files, and every output goes to standard output"},
         {"switch with a value",
          QStringList(basis) << "--exact=yes"
                             << "--output"
@@ -195,10 +270,57 @@ TEST_F(DumpFolder, BadRequestsAreRefusedAndWriteNothing) {
                             << "--output"
                             << ".",
          "'.' is a folder"},
+        {"named pipe",
+         QStringList(basis) << "--force"
+                            << "--output"
+                            << "pipe",
+         "'pipe' is a named pipe; basisdump replaces regular files only"},
+        {"socket",
+         QStringList(basis) << "--force"
+                            << "--png"
+                            << "socket",
+         "'socket' is a socket; basisdump replaces regular files only"},
+        {"device node",
+         QStringList(basis) << "--force"
+                            << "--svg"
+                            << "device",
+         "'device' is a character device; basisdump replaces regular files only"},
+        {"link to a named pipe",
+         QStringList(basis) << "--force"
+                            << "--output"
+                            << "pipe-link",
+         "'pipe-link' is a named pipe"},
+        {"symbolic link loop",
+         QStringList(basis) << "--output"
+                            << "loop1",
+         "'loop1' is a symbolic link loop"},
+        {"broken symbolic link",
+         QStringList(basis) << "--force"
+                            << "--output"
+                            << "dangling",
+         "'dangling' is a broken symbolic link"},
+        {"link to an existing file without --force",
+         QStringList(basis) << "--png"
+                            << "link.png",
+         "'link.png' exists; add --force to replace it"},
+        {"one file through a link and by its name",
+         QStringList(basis) << "--force"
+                            << "--png"
+                            << "link.png"
+                            << "--svg"
+                            << "existing.png",
+         "'existing.png' is named by two outputs"},
+        {"standard output for two outputs",
+         QStringList(basis) << "--png"
+                            << "-"
+                            << "--svg"
+                            << "-",
+         "standard output ('-') is named by two outputs"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(std::string(refusal.what) + ": basisdump " +
                      refusal.arguments.join(' ').toStdString());
+        if (refusal.arguments.contains("device") && !HasDevice()) continue;  // not root
         const DumpRun run = RunDumpProgram(refusal.arguments, Path());
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.left(200).toStdString();
@@ -218,12 +340,13 @@ TEST_F(DumpFolder, ForceReplacesAnExistingFile) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const auto contents = Contents();
-    EXPECT_EQ(contents.size(), 2u) << Listing(contents);
+    EXPECT_EQ(contents.size(), Fixture().size()) << Listing(contents);
     const QImage picture(QDir(Path()).filePath("existing.png"), "PNG");
     EXPECT_EQ(picture.size(), QSize(618, 473));
 }
 
-// --help is the one request that needs nothing else, wherever it stands.
+// --help is the one request that needs nothing else, wherever it stands;
+// with an unknown option it is refused, whichever comes first.
 TEST_F(DumpFolder, HelpIsNoRefusal) {
     for (const QStringList& arguments :
          {QStringList{"--help"}, QStringList{"-h"},
@@ -235,4 +358,27 @@ TEST_F(DumpFolder, HelpIsNoRefusal) {
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         EXPECT_EQ(Contents(), Fixture()) << Listing(Contents());
     }
+}
+
+TEST_F(DumpFolder, HelpWithAnUnknownOptionIsRefusedInEitherOrder) {
+    const DumpRun before = RunDumpProgram({"--help", "--bogus"}, Path());
+    const DumpRun after = RunDumpProgram({"--bogus", "--help"}, Path());
+    EXPECT_EQ(before.status, 2);
+    EXPECT_TRUE(before.out.isEmpty());
+    EXPECT_TRUE(before.err.startsWith("basisdump: unknown option '--bogus'"))
+        << before.err.toStdString();
+    EXPECT_EQ(after.status, before.status);
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(after.err, before.err);
+}
+
+// With --force through a link, the file the link names is replaced and the
+// link stays a link.
+TEST_F(DumpFolder, ForceThroughALinkReplacesTheFileItNames) {
+    const DumpRun run =
+        RunDumpProgram({"--order", "3", "--index", "5", "--png", "link.png", "--force"}, Path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Entry(QDir(Path()).filePath("link.png")), "<link to existing.png>");
+    EXPECT_EQ(QImage(QDir(Path()).filePath("existing.png"), "PNG").size(), QSize(618, 473));
+    EXPECT_EQ(Contents().size(), Fixture().size()) << Listing(Contents());
 }

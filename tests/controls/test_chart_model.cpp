@@ -44,6 +44,23 @@ TEST(DisplayList, GrowsInWholeStepsAndClearGivesStorageBack) {
     }
 }
 
+// A list of a million points must not be copied once per AllocSize items
+// (over a thousand times); geometric growth moves it a few dozen times.
+TEST(DisplayList, StorageMovesRarelyWhileTheListGrows) {
+    TChartModel model;
+    const TDisplayItem* storage = nullptr;
+    int moves = 0;
+    for (int i = 0; i < (1 << 20); ++i) {
+        model.AddPenLine(double(i), 0.0);
+        if (model.DisplayList().Items().data() != storage) {
+            storage = model.DisplayList().Items().data();
+            ++moves;
+        }
+    }
+    EXPECT_LE(moves, 64);
+    EXPECT_EQ(model.DisplayList().Capacity(), 1049000u);
+}
+
 TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
     TChartModel model;
     model.AddPenMove(1.5, -2.25);

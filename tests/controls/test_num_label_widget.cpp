@@ -76,16 +76,37 @@ TEST(NumLabel, PaintsCentredDarkTextInASunkenButtonFaceField) {
     const QRect field = label.FieldRect();
     ASSERT_EQ(field, QRect(1, 0, 40, 22));
 
-    const QRect inside = field.adjusted(1, 1, -1, -1);
+    const QRect inside = field.adjusted(2, 2, -2, -2);  // within the frame
     EXPECT_GT(CountPixels(image, inside, IsDark), 5);
     // Centred: the digit's ink sits around the field's middle column.
     EXPECT_NEAR(DarkCentre(image, inside), field.left() + field.width() / 2.0, 3.0);
 
-    // Sunken: grey on the top and left edges, white on the bottom and right.
-    EXPECT_EQ(image.pixel(20, field.top()), kBevelGrey);
-    EXPECT_EQ(image.pixel(field.left(), 11), kBevelGrey);
-    EXPECT_EQ(image.pixel(20, field.bottom()), kBevelWhite);
-    EXPECT_EQ(image.pixel(field.right(), 11), kBevelWhite);
+    // A sunken box: every side stands out from the button face around it,
+    // and the shadow deepens inwards on the top and left while the light
+    // brightens inwards on the bottom and right.
+    const int face = qGray(kBtnFace);
+    const struct {
+        const char* side;
+        QPoint outer, inner;
+        bool shadow;
+    } sides[] = {
+        {"top", {20, field.top()}, {20, field.top() + 1}, true},
+        {"left", {field.left(), 11}, {field.left() + 1, 11}, true},
+        {"bottom", {20, field.bottom()}, {20, field.bottom() - 1}, false},
+        {"right", {field.right(), 11}, {field.right() - 1, 11}, false},
+    };
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.side);
+        const int outer = qGray(image.pixel(s.outer)), inner = qGray(image.pixel(s.inner));
+        EXPECT_GE(std::abs(outer - face), 48) << "outer line lost on the button face";
+        if (s.shadow) {
+            EXPECT_LT(inner, outer);
+            EXPECT_LT(outer, face);
+        } else {
+            EXPECT_GT(inner, outer);
+            EXPECT_GT(inner, face);
+        }
+    }
 
     // The whole control is painted: button face outside the field and in it.
     EXPECT_EQ(image.pixel(0, 11), kBtnFace);
@@ -102,7 +123,7 @@ TEST(NumLabel, DrawsTheOverflowIndicatorInsteadOfATooWideValue) {
     const QImage overflow = Render(label);
 
     label.SetValue(-1);  // same text shape as the indicator, minus the digit
-    const QRect inside = label.FieldRect().adjusted(1, 1, -1, -1);
+    const QRect inside = label.FieldRect().adjusted(2, 2, -2, -2);
     const int dashInk = CountPixels(overflow, inside, IsDark);
     const int minusOneInk = CountPixels(Render(label), inside, IsDark);
     EXPECT_GT(dashInk, 0);

@@ -103,6 +103,30 @@ TEST_F(MainWindowTest, FocusStartsOnOrderAndTabCyclesThreeControls) {
     EXPECT_EQ(form->Panel1->focusPolicy(), Qt::NoFocus);
 }
 
+// A keyboard user sees which bar the arrow keys move: the focused bar wears
+// the focus ring along its edge, the other bar does not.
+TEST_F(MainWindowTest, TheBarWithTheFocusShowsARing) {
+    ShowActive();
+    TScrollBar* const bars[] = {form->SBarOrder, form->SBarCoeff};
+    for (TScrollBar* bar : bars) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        bar->setFocus();
+        DeliverPendingEvents();
+        const QImage focused = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form->BButExit->setFocus();
+        DeliverPendingEvents();
+        const QImage unfocused = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(focused, unfocused);
+        const QRgb ring = TScrollBar::FocusRingColor(bar->palette()).rgb();
+        const QPoint edges[] = {{bar->width() / 2, 0}, {bar->width() / 2, bar->height() - 1},
+                                {0, bar->height() / 2}, {bar->width() - 1, bar->height() / 2}};
+        for (QPoint at : edges) {
+            EXPECT_EQ(focused.pixel(at), ring) << at.x() << "," << at.y();
+            EXPECT_NE(unfocused.pixel(at), ring) << at.x() << "," << at.y();
+        }
+    }
+}
+
 // Each key moves by one or to an end; every change runs exactly one update,
 // an unchanged position none.
 TEST_F(MainWindowTest, KeysMoveByOneOrToTheEndsWithOneUpdatePerChange) {
@@ -235,15 +259,25 @@ TEST_F(MainWindowTest, ExitClosesTheWindowByClickSpaceOrEnterAndEscapeDoesNothin
     EXPECT_TRUE(form->isVisible());
 
     QSignalSpy clicks(form->BButExit, &QPushButton::clicked);
-    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    // The keypad's Enter carries KeypadModifier, as every real keypad sends it.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
         SCOPED_TRACE(key);
         ShowActive();
         form->BButExit->setFocus();
         clicks.clear();
-        QTest::keyClick(form->BButExit, key);
+        QTest::keyClick(form->BButExit, key, modifiers);
         EXPECT_EQ(clicks.count(), 1);
         EXPECT_FALSE(form->isVisible());
     }
+    // Enter with a modifier held is not a press.
+    ShowActive();
+    form->BButExit->setFocus();
+    clicks.clear();
+    QTest::keyClick(form->BButExit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_TRUE(form->isVisible());
     ShowActive();
     QTest::mouseClick(form->BButExit, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());

@@ -1,0 +1,107 @@
+// OutputFiles on its own: what happens when the target changes between the
+// check in Open and the commit, and what replacing means for the old file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "dump_errors.h"
+#include "output_files.h"
+
+namespace {
+
+class OutputFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+
+    std::string PathOf(const char* name) const {
+        return QFile::encodeName(folder_.filePath(name)).toStdString();
+    }
+    void Put(const char* name, const QByteArray& data) const {
+        QFile file(folder_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    QByteArray Read(const char* name) const {
+        QFile file(folder_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // The folder's entries, in one line.
+    std::string Entries() const {
+        return QDir(folder_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .join(' ')
+            .toStdString();
+    }
+
+    QTemporaryDir folder_;
+};
+
+}  // namespace
+
+TEST_F(OutputFilesTest, TargetThatAppearsBeforeTheCommitIsLeftAlone) {
+    OutputFiles files(false);
+    files.Open(PathOf("new.csv")).write("ours");
+    Put("new.csv", "theirs");
+    EXPECT_THROW(files.CommitAll(), TargetAppeared);
+    EXPECT_EQ(Read("new.csv"), "theirs");
+    EXPECT_EQ(Entries(), "new.csv");  // no temporary of ours
+}
+
+// A later output's failure takes back the new files this commit had
+// already made, so the run leaves nothing of its own.
+TEST_F(OutputFilesTest, FailedCommitTakesBackTheFilesItMade) {
+    OutputFiles files(false);
+    files.Open(PathOf("first.csv")).write("first");
+    files.Open(PathOf("second.png")).write("second");
+    Put("second.png", "theirs");
+    EXPECT_THROW(files.CommitAll(), TargetAppeared);
+    EXPECT_EQ(Entries(), "second.png");
+    EXPECT_EQ(Read("second.png"), "theirs");
+}
+
+// Replacing is allowed, but not of what stopped being a regular file.
+TEST_F(OutputFilesTest, ReplacedTargetThatBecomesAPipeIsLeftAlone) {
+    Put("old.csv", "old");
+    OutputFiles files(true);
+    files.Open(PathOf("old.csv")).write("new");
+    ASSERT_EQ(unlink(PathOf("old.csv").c_str()), 0);
+    ASSERT_EQ(mkfifo(PathOf("old.csv").c_str(), 0600), 0);
+    EXPECT_THROW(files.CommitAll(), TargetAppeared);
+    struct stat st {};
+    ASSERT_EQ(lstat(PathOf("old.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Entries(), "old.csv");
+}
+
+// Replacing makes a new file: a hard link to the old one keeps the old
+// content, and the new file takes over the old one's permissions.
+TEST_F(OutputFilesTest, ReplacingMakesANewFileWithTheOldPermissions) {
+    Put("old.csv", "old");
+    ASSERT_EQ(chmod(PathOf("old.csv").c_str(), 0640), 0);
+    ASSERT_EQ(link(PathOf("old.csv").c_str(), PathOf("other-name.csv").c_str()), 0);
+    {
+        OutputFiles files(true);
+        files.Open(PathOf("old.csv")).write("new");
+        files.CommitAll();
+    }
+    EXPECT_EQ(Read("old.csv"), "new");
+    EXPECT_EQ(Read("other-name.csv"), "old");
+    struct stat st {};
+    ASSERT_EQ(stat(PathOf("old.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), "old.csv other-name.csv");
+}
+
+// A run that stops before the commit leaves no trace.
+TEST_F(OutputFilesTest, UncommittedFilesLeaveNothing) {
+    {
+        OutputFiles files(false);
+        files.Open(PathOf("never.csv")).write("data");
+    }
+    EXPECT_EQ(Entries(), "");
+}
