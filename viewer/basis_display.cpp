@@ -1,11 +1,23 @@
 #include "basis_display.h"
 
+#include <cstddef>
+
 #include "QTX_wavelet.h"
 #include "plotchart.h"
 
 namespace {
 
 constexpr double kFitMarginPercent = 5.0;
+
+// The hand-over for `count` samples, sample(i) giving sample i = 1 .. count.
+template <typename Sample>
+void HandOver(TPlotChart& chart, int count, Sample sample) {
+    chart.ClearDisplayList();
+    chart.AddPenMove(1, sample(1));
+    for (int i = 1; i <= count; ++i) chart.AddPenLine(i, sample(i));
+    chart.FitVerticalRange(1, kFitMarginPercent);
+    chart.Redisplay();
+}
 
 }  // namespace
 
@@ -17,10 +29,14 @@ void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int coefficient, in
 }
 
 void PlotBasisFunction(TPlotChart& chart, const TWavelet1D& wavelet) {
-    chart.ClearDisplayList();
-    chart.AddPenMove(1, wavelet.GetElement(1));
-    const int size = wavelet.Size();
-    for (int i = 1; i <= size; ++i) chart.AddPenLine(i, wavelet.GetElement(i));
-    chart.FitVerticalRange(1, kFitMarginPercent);
-    chart.Redisplay();
+    HandOver(chart, wavelet.Size(), [&wavelet](int i) { return wavelet.GetElement(i); });
+}
+
+void PlotSamples(TPlotChart& chart, std::span<const double> samples) {
+    // Like GetElement, an index past the end reads 0: the pen move of an
+    // empty list goes to (1, 0).
+    HandOver(chart, static_cast<int>(samples.size()), [samples](int i) {
+        const auto at = static_cast<std::size_t>(i - 1);
+        return at < samples.size() ? samples[at] : 0.0;
+    });
 }

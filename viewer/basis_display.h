@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 class TPlotChart;
 class TWavelet1D;
 
@@ -13,6 +15,10 @@ void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int coefficient, in
 
 // The buffer handed to the chart on layer 1: the display list emptied, a pen
 // move to (1, sample 1), a line to (i, sample i) for every i = 1 .. Size
-// (Size read once; the first line adds no visible segment), the vertical
-// range fitted with a margin of 5 percent at each end, and a redisplay.
+// (Size read once; the first line adds no visible segment), each sample read
+// with GetElement as it is added, the vertical range fitted with a margin of
+// 5 percent at each end, and a redisplay.
 void PlotBasisFunction(TPlotChart& chart, const TWavelet1D& wavelet);
+
+// The same hand-over from samples already read, sample i at [i - 1].
+void PlotSamples(TPlotChart& chart, std::span<const double> samples);
