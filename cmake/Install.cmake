@@ -20,16 +20,8 @@ set_target_properties(engine PROPERTIES OUTPUT_NAME QTXWavelet)
 install(TARGETS engine
   EXPORT QTXWaveletTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet)
-
-# The folder must match the INSTALL_INTERFACE include directory in
-# engine/CMakeLists.txt.
-install(FILES
-    ${PROJECT_SOURCE_DIR}/engine/QTX_wavelet.h
-    ${PROJECT_SOURCE_DIR}/engine/QTX_extended.h
-    ${PROJECT_SOURCE_DIR}/engine/QTX_daubechies.h
-  DESTINATION include/QTXWavelet
-  COMPONENT QTXWavelet)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/QTXWavelet COMPONENT QTXWavelet)
 
 install(EXPORT QTXWaveletTargets
   NAMESPACE QTXWavelet::
