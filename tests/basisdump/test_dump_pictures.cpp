@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "dump_program.h"
+#include "picture_assertions.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -19,17 +20,6 @@ QImage ViewerChart(TForm1& form, int order, int coefficient) {
     ShowWith(form, order, coefficient);
     DeliverPendingEvents();
     return form.RC1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Where two pictures of one size differ: the count and the first pixel.
-std::string Differences(const QImage& expected, const QImage& actual) {
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (expected.pixel(x, y) != actual.pixel(x, y) && count++ == 0)
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return std::to_string(count) + " pixels differ" + first;
 }
 
 }  // namespace
@@ -59,8 +49,7 @@ TEST(DumpPictures, PngIsTheViewersChart) {
         const QImage expected = ViewerChart(form, order, coefficient);
         const QImage written =
             QImage(QDir(folder.path()).filePath(name), "PNG").convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(written.size(), expected.size());
-        EXPECT_TRUE(written == expected) << Differences(expected, written);
+        EXPECT_TRUE(SamePicture(expected, written));
     }
 }
 

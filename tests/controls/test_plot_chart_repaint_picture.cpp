@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_assertions.h"
 #include "plotchart.h"
 #include "viewer_curve.h"
 #include "widget_probe.h"
@@ -65,22 +66,6 @@ QImage OnScreen(TPlotChart& chart) {
 
 QImage PaintedAfresh(TPlotChart& chart) {
     return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Equal images, or where they first differ and in how many pixels.
-::testing::AssertionResult SamePicture(const QImage& expected, const QImage& actual) {
-    if (expected.size() != actual.size()) return ::testing::AssertionFailure() << "sizes differ";
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if (expected.pixel(x, y) == actual.pixel(x, y)) continue;
-            if (differing++ == 0) first = QPoint(x, y);
-        }
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
-                                         << first.x() << ", " << first.y() << ")";
 }
 
 struct Layout {
