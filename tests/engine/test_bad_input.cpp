@@ -17,6 +17,7 @@
 
 #include "QTX_wavelet.h"
 #include "hex.h"
+#include "viewer_sequence.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ struct Snapshot {
                low == o.low && high == o.high;
     }
 };
-
-std::vector<double> Elements(const TWavelet1D& w) {
-    std::vector<double> out;
-    for (int i = 1; i <= w.Size(); ++i) out.push_back(w.GetElement(i));
-    return out;
-}
 
 std::string Show(const std::vector<double>& values) {
     std::string out;

@@ -32,12 +32,6 @@ void Load(TWavelet1D& w, const std::vector<double>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) w.SetElement(static_cast<int>(i + 1), values[i]);
 }
 
-std::vector<double> Elements(const TWavelet1D& w) {
-    std::vector<double> out;
-    for (int i = 1; i <= w.Size(); ++i) out.push_back(w.GetElement(i));
-    return out;
-}
-
 // The viewer's sequence for one basis function.
 std::vector<double> Synthesise(int order, int coefficient, TWLSigExtMode mode = wseWrap) {
     TWavelet1D w;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "QTX_wavelet.h"
 
 // The viewer's compute sequence, written out once for the tests to compare
@@ -10,4 +12,12 @@ inline void SynthesiseAsTheViewerDoes(TWavelet1D& wavelet, int order, int coeffi
     wavelet.SetOrder(order);
     wavelet.SetElement(coefficient, 1.0);
     wavelet.InverseLevels(levels);
+}
+
+// Every element as GetElement gives it, element i at [i - 1]: what the
+// viewer reads from the buffer for its chart.
+inline std::vector<double> Elements(const TWavelet1D& wavelet) {
+    std::vector<double> elements;
+    for (int i = 1; i <= wavelet.Size(); ++i) elements.push_back(wavelet.GetElement(i));
+    return elements;
 }

@@ -97,8 +97,7 @@ TEST_F(ShowWaveletTest, MatchesTheUpdateWrittenOut) {
         TWavelet1D wavelet;
         wavelet.SetSize(1024);
         SynthesiseAsTheViewerDoes(wavelet, order, coefficient);
-        std::vector<double> samples;
-        for (int i = 1; i <= 1024; ++i) samples.push_back(wavelet.GetElement(i));
+        const std::vector<double> samples = Elements(wavelet);
         controls::TChartModel expected;
         expected.Layer(1).Y.Range = {-1, 1};
         AddCurveAsTheViewerDoes(expected, samples);
