@@ -10,6 +10,7 @@
 #include "colors.h"
 #include "bit_assertions.h"
 #include "plotchart.h"
+#include "viewer_chart_layout.h"
 #include "viewer_curve.h"
 #include "widget_probe.h"
 
@@ -20,18 +21,12 @@ namespace {
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 
-// The plot area of a 618 x 473 chart with margins 50, 20, 20, 40; its frame
-// lies on the ring just outside.
-const QRect kArea(50, 20, 548, 413);
+const QRect kArea = kViewerPlotArea;
 
 // The chart as the viewer sets it up, showing the coarsest wavelet of order
 // 1: +1/32 over the first half, -1/32 over the second.
 void SetUpViewerChart(TPlotChart& chart) {
-    chart.resize(618, 473);
-    chart.SetMarginLeft(50);
-    chart.SetMarginRight(20);
-    chart.SetMarginTop(20);
-    chart.SetMarginBottom(40);
+    SetViewerChartLayout(chart);
     chart.SetScale1XRangeLow(0);
     chart.SetScale1XRangeHigh(1024);
     chart.SetScale1YRangeLow(-1);
