@@ -106,7 +106,10 @@ void TForm1::ShowWavelet() {
     const int order = SBarOrder->value();
     NLabOrder->SetValue(order);
 
+    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kLevels).
     SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
+    // ClearDisplayList, a pen move and a line for every sample, the vertical
+    // fit with 5 % margins, Redisplay.
     PlotBasisFunction(*RC1, *DWT1);
     DescribeChart(order, coefficient);
 }
