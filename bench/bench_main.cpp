@@ -11,7 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "QTX_block_team.h"
 #include "application.h"
 #include "median_table.h"
 #include "transform_bench.h"
@@ -60,7 +63,9 @@ void PrintUpdateTable(const MedianCollector& medians) {
 }
 
 void PrintTransformTable(const MedianCollector& medians) {
-    std::printf("\nWhole transform: full forward + full inverse, wrap mode, ns per sample\n");
+    std::printf(
+        "\nWhole transform: full forward + full inverse, wrap mode, ns per sample, engine on one "
+        "thread\n");
     std::printf("  %5s  %5s  %8s  %8s  %9s  %10s  %14s\n", "size", "order", "engine", "GSL",
                 "literal", "engine/GSL", "engine/literal");
     for (const int log2Size : kTransformLog2Sizes) {
@@ -80,6 +85,41 @@ void PrintTransformTable(const MedianCollector& medians) {
     }
     std::printf(
         "  (GSL: double precision, orders up to 10; literal: the plain tap loop in Extended)\n");
+}
+
+void PrintScalingTable(const MedianCollector& medians) {
+    const int all = QTX::UsableCpuCount();
+    std::printf(
+        "\nThread scaling: full forward + full inverse, wrap mode, ns per sample; %d threads are "
+        "all\n",
+        all);
+    std::printf("  %5s  %5s  %7s  %8s  %11s  %10s  %10s\n", "size", "order", "threads", "engine",
+                "GSL 1 thr.", "engine/GSL", "efficiency");
+    for (const int log2Size : kScalingLog2Sizes) {
+        const double size = static_cast<double>(1 << log2Size);
+        for (const int order : kTransformOrders) {
+            auto perSample = [&](const std::string& name) {
+                const double ns = medians.MedianNs(name);
+                return ns < 0 ? -1.0 : ns / size;
+            };
+            const double one = perSample(TransformBenchmarkName(Peer::Engine, log2Size, order));
+            const double gsl = PeerHasOrder(Peer::Gsl, order)
+                                   ? perSample(TransformBenchmarkName(Peer::Gsl, log2Size, order))
+                                   : -1.0;
+            std::vector<std::pair<int, double>> rows{{1, one}};
+            for (const int threads : kScalingThreadCounts)
+                rows.emplace_back(threads == 0 ? all : threads,
+                                  perSample(ScalingBenchmarkName(threads, log2Size, order)));
+            for (const auto& [threads, engine] : rows) {
+                const double efficiency =
+                    engine > 0 && one > 0 ? one / (engine * threads) : -1.0;
+                std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %9s%%\n", log2Size, order,
+                            threads, Cell(engine).c_str(), Cell(gsl).c_str(),
+                            Ratio(engine, gsl).c_str(), Cell(efficiency * 100, "%.0f").c_str());
+            }
+        }
+    }
+    std::printf("  (efficiency: time on one thread / (time on n threads x n))\n");
 }
 
 // Runs the peak-memory probe in its own process and prints what it found.
@@ -126,6 +166,7 @@ int main(int argc, char** argv) {
         CpuModel().c_str(), std::thread::hardware_concurrency());
     PrintUpdateTable(medians);
     PrintTransformTable(medians);
+    PrintScalingTable(medians);
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;

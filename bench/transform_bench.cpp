@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
-#include "literal_step.h"
+#include "QTX_plain_step.h"
 
 namespace {
 
@@ -21,10 +21,11 @@ std::vector<double> Samples(int size) {
     return samples;
 }
 
-void Engine(benchmark::State& state, int log2Size, int order) {
+void EngineOn(benchmark::State& state, int log2Size, int order, int threads) {
     TWavelet1D w;
     w.SetSize(1 << log2Size);
     w.SetOrder(order);
+    w.SetThreads(threads);
     const std::vector<double> input = Samples(w.Size());
     for (int i = 0; i < w.Size(); ++i) w.SetElement(i + 1, input[static_cast<std::size_t>(i)]);
     for (auto _ : state) {
@@ -34,15 +35,19 @@ void Engine(benchmark::State& state, int log2Size, int order) {
     }
 }
 
+void Engine(benchmark::State& state, int log2Size, int order) {
+    EngineOn(state, log2Size, order, 1);
+}
+
 void Literal(benchmark::State& state, int log2Size, int order) {
     TWavelet1D filters;
     filters.SetOrder(order);
     const std::vector<double> input = Samples(1 << log2Size);
     std::vector<Extended> data(input.begin(), input.end());
     for (auto _ : state) {
-        LiteralTransformLevels(data, log2Size, false, filters.LowPass(), filters.HighPass(),
+        QTX::PlainTransformLevels(data, log2Size, false, filters.LowPass(), filters.HighPass(),
                                wseWrap);
-        LiteralTransformLevels(data, log2Size, true, filters.LowPass(), filters.HighPass(),
+        QTX::PlainTransformLevels(data, log2Size, true, filters.LowPass(), filters.HighPass(),
                                wseWrap);
         benchmark::DoNotOptimize(data.data());
     }
@@ -88,6 +93,11 @@ std::string TransformBenchmarkName(Peer peer, int log2Size, int order) {
            "/order:" + std::to_string(order);
 }
 
+std::string ScalingBenchmarkName(int threads, int log2Size, int order) {
+    return "scaling/threads:" + (threads == 0 ? std::string("all") : std::to_string(threads)) +
+           "/size:2^" + std::to_string(log2Size) + "/order:" + std::to_string(order);
+}
+
 void RegisterTransformBenchmarks() {
     for (const int log2Size : kTransformLog2Sizes) {
         for (const int order : kTransformOrders) {
@@ -102,6 +112,19 @@ void RegisterTransformBenchmarks() {
                     ->UseRealTime()
                     ->MinTime(0.2)
                     ->Repetitions(slow ? 3 : 5)
+                    ->ReportAggregatesOnly(true);
+            }
+        }
+    }
+    for (const int log2Size : kScalingLog2Sizes) {
+        for (const int order : kTransformOrders) {
+            for (const int threads : kScalingThreadCounts) {
+                benchmark::RegisterBenchmark(ScalingBenchmarkName(threads, log2Size, order).c_str(),
+                                             EngineOn, log2Size, order, threads)
+                    ->Unit(benchmark::kNanosecond)
+                    ->UseRealTime()
+                    ->MinTime(0.2)
+                    ->Repetitions(5)
                     ->ReportAggregatesOnly(true);
             }
         }

@@ -12,5 +12,13 @@ inline constexpr int kTransformOrders[] = {2, 10, 30};
 // GSL's Daubechies filters go up to 20 taps: order 10.
 inline bool PeerHasOrder(Peer peer, int order) { return peer != Peer::Gsl || order <= 10; }
 
+// The engine's runs in the table above are on one thread.
 std::string TransformBenchmarkName(Peer peer, int log2Size, int order);
+
+// Thread scaling: the engine's whole transform on several thread counts
+// (0: all the process may use). One thread and GSL come from the runs above.
+inline constexpr int kScalingLog2Sizes[] = {14, 20, 23};
+inline constexpr int kScalingThreadCounts[] = {2, 4, 8, 0};
+std::string ScalingBenchmarkName(int threads, int log2Size, int order);
+
 void RegisterTransformBenchmarks();

@@ -5,12 +5,17 @@
 # contraction is switched off explicitly.
 
 option(BASISVIEW_SANITIZE "Build project targets with address and undefined-behaviour sanitizers" OFF)
+option(BASISVIEW_TSAN "Build project targets with the thread sanitizer" OFF)
 
 function(basisview_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
   if(BASISVIEW_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+  if(BASISVIEW_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
 endfunction()
 

@@ -1,35 +1,37 @@
 #include "QTX_transform_step.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include "QTX_block_team.h"
 #include "QTX_daubechies.h"
+#include "QTX_exact_arithmetic.h"
+#include "QTX_plain_step.h"
+#include "QTX_step_scratch.h"
 
 // How the step is made fast without changing a bit
 //
-// On x87 each product costs one FMUL and one FADD, and the two share one
-// issue slot per cycle here (AMD Zen 3), so 2 cycles a product is the floor.
-// What the plain loop adds on top is 80-bit memory traffic: per product it
-// loads the filter value, the sample and the running sum (FLD m80, about 4
-// cycles of microcode each) and stores the sum back (FSTP m80). This step
-// keeps the sums in registers and computes two neighbouring output pairs at
-// once, so that each loaded value serves two products: one load a product
-// instead of three loads and a store. The filter values come with FLD m80;
-// the samples come from a scratch copy that holds each value as the exact
-// sum hi + lo of two doubles, rebuilt by FLD m64 + FADD m64, which costs one
-// issue slot instead of microcode. Half the loads each way keeps both busy:
-// about 10 cycles for the 4 products of a kernel step. A value that no pair
-// of doubles holds exactly (beyond the double exponent range, NaN,
-// infinity) sends the whole step down the same path with the 80-bit values
-// copied instead.
+// On x87 each product costs one FMUL and one FADD, which compete for the
+// same issue port, so that pair per product is the floor. What the plain
+// loop adds on top is 80-bit memory traffic: per product it loads the
+// filter value, the sample and the running sum (FLD m80, which is
+// microcoded) and stores the sum back (FSTP m80). This step keeps the sums
+// in registers and computes two neighbouring output pairs at once, so that
+// each loaded value serves two products: one load a product instead of
+// three loads and a store. The filter values come with FLD m80; the samples
+// come from a scratch copy that holds each value as the exact sum hi + lo of
+// two doubles, rebuilt by FLD m64 + FADD m64, which are plain single
+// instructions. Half the loads each way keeps both kinds of unit busy. (The
+// README's benchmark section gives the cycle counts measured on one
+// machine.) A value that no pair of doubles holds exactly (beyond the
+// double exponent range, NaN, infinity) sends the whole step down the same
+// path with the 80-bit values copied instead.
 //
 // Reading from the scratch copy lets the outputs go straight into the
 // buffer, so the step needs no copy-back.
@@ -54,6 +56,12 @@
 // products. The samples at the start of the stretch whose taps wrap, are
 // padded or mirrored, and the last few, are done by plain code in the
 // original order.
+//
+// A long stretch is shared out in contiguous blocks of outputs, one a
+// thread (QTX_block_team): first each block's share of the scratch copy,
+// then, once the whole copy stands, each block's outputs. Every output is
+// computed alone and by the same code whatever block holds it, so the bits
+// do not depend on the split.
 
 namespace QTX {
 namespace {
@@ -68,67 +76,16 @@ union ScratchSlot {
     Extended value;
     DoublePair pair;
 };
-static_assert(sizeof(ScratchSlot) == 16 && sizeof(Extended) == 16,
-              "the kernel addresses 16-byte cells");
+static_assert(sizeof(ScratchSlot) == sizeof(Extended),
+              "a slot holds an Extended value in its own bytes, so a copy is a memcpy");
 
 // One step of the kernel's filter stream.
 struct FilterPair {
     Extended a;
     Extended b;
 };
-static_assert(sizeof(FilterPair) == 32, "the kernel addresses 32-byte filter pairs");
 
 constexpr int kMaxTaps = 2 * kMaxDaubechiesOrder;
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels answer EINVAL
-#endif
-
-// The step's scratch array. Small ones come from operator new. From 2 MiB on
-// the pages are mapped directly, asking for transparent huge pages and
-// faulting them all in with one call: malloc would map blocks above 32 MiB
-// afresh for every step, and touching fresh 4 KiB pages one by one costs
-// about 2.5 us each on a virtual machine, at 2^23 samples nearly half the
-// step's own time; the blocks it keeps for reuse below that would stay
-// resident beside the largest scratch and push the peak past buffer +
-// scratch. Either way the memory is claimed before the step writes
-// anything, and a failure is std::bad_alloc.
-class ScratchArray {
-public:
-    explicit ScratchArray(int count)
-        : bytes_(static_cast<std::size_t>(count) * sizeof(ScratchSlot)) {
-        if (bytes_ < kMappedBytes) {
-            cells_ = new ScratchSlot[static_cast<std::size_t>(count)];
-            return;
-        }
-        void* pages =
-            mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        madvise(pages, bytes_, MADV_HUGEPAGE);  // a hint; ignored where huge pages are off
-        if (madvise(pages, bytes_, MADV_POPULATE_WRITE) != 0 && errno != EINVAL) {
-            munmap(pages, bytes_);
-            throw std::bad_alloc();
-        }
-        cells_ = static_cast<ScratchSlot*>(pages);
-        mapped_ = true;
-    }
-    ~ScratchArray() {
-        if (mapped_)
-            munmap(cells_, bytes_);
-        else
-            delete[] cells_;
-    }
-    ScratchArray(const ScratchArray&) = delete;
-    ScratchArray& operator=(const ScratchArray&) = delete;
-
-    ScratchSlot* get() const { return cells_; }
-
-private:
-    static constexpr std::size_t kMappedBytes = std::size_t{2} << 20;
-    std::size_t bytes_;
-    ScratchSlot* cells_ = nullptr;
-    bool mapped_ = false;
-};
 
 // Whether hi + lo below gives x back exactly: true for zeros and for normal
 // values with exponents -1011 ... 1022. Then hi = x rounded to double is
@@ -163,19 +120,21 @@ inline void Split(const Extended& x, DoublePair& out) {
         : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 
-// Fills the scratch with the stretch, interleaving its halves for the
-// inverse step. Returns false, leaving the scratch partly written, if some
-// value has no exact double pair.
-bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+// Fills the scratch with inputs first ... last-1 of the stretch (for the
+// inverse step, interleaving its halves: input t is the pair of samples
+// 2t and 2t+1 of the scratch, t < length/2). Returns false, leaving the
+// scratch partly written, if some value has no exact double pair.
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+               int last) {
     bool exact = true;
     if (!interleave) {
-        for (int i = 0; i < length; ++i) {
+        for (int i = first; i < last; ++i) {
             exact &= FitsDoublePair(data[i]);
             Split(data[i], cells[i].pair);
         }
     } else {
         const int half = length / 2;
-        for (int t = 0; t < half; ++t) {
+        for (int t = first; t < last; ++t) {
             exact &= FitsDoublePair(data[t]) & FitsDoublePair(data[half + t]);
             Split(data[t], cells[2 * t].pair);
             Split(data[half + t], cells[2 * t + 1].pair);
@@ -184,15 +143,17 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
     return exact;
 }
 
-// Copies the bytes: an Extended assignment would go through FLD/FSTP m80.
-void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave) {
+// The same inputs as LoadPairs, as 80-bit values. Copies the bytes: an
+// Extended assignment would go through FLD/FSTP m80.
+void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+                int last) {
     if (!interleave) {
-        std::memcpy(static_cast<void*>(cells), data,
-                    static_cast<std::size_t>(length) * sizeof(Extended));
+        std::memcpy(static_cast<void*>(cells + first), data + first,
+                    static_cast<std::size_t>(last - first) * sizeof(Extended));
         return;
     }
     const int half = length / 2;
-    for (int t = 0; t < half; ++t) {
+    for (int t = first; t < last; ++t) {
         std::memcpy(static_cast<void*>(&cells[2 * t]), &data[t], sizeof(Extended));
         std::memcpy(static_cast<void*>(&cells[2 * t + 1]), &data[half + t], sizeof(Extended));
     }
@@ -210,15 +171,21 @@ struct ValueSamples {
     Extended operator()(int i) const { return cells[i].value; }
 };
 
+// Byte strides of the kernel: one sample slot, one filter pair. The filter
+// stream is addressed with the sample offset scaled by 2.
+constexpr std::ptrdiff_t kSlotBytes = sizeof(ScratchSlot);
+constexpr std::ptrdiff_t kFilterPairBytes = sizeof(FilterPair);
+static_assert(kFilterPairBytes == 2 * kSlotBytes, "the filter stream is addressed as 2 * k");
+
 // The x87 code of one kernel step s, for both ways of loading a sample.
 // Stack on entry and exit: S0 S1 S2 S3. CO and XO are the byte offsets of
-// the step within the filter stream (32 per step) and the samples (16).
+// the step within the filter stream and the samples, as asm text.
 // clang-format off
-#define QTX_LOAD_PAIR(XO)  "fldl " #XO "(%[x],%[k])\n\t faddl " #XO "+8(%[x],%[k])\n\t"
-#define QTX_LOAD_VALUE(XO) "fldt " #XO "(%[x],%[k])\n\t"
+#define QTX_LOAD_PAIR(XO)  "fldl " XO "(%[x],%[k])\n\t faddl " XO "+%c[loOffset](%[x],%[k])\n\t"
+#define QTX_LOAD_VALUE(XO) "fldt " XO "(%[x],%[k])\n\t"
 #define QTX_KERNEL_STEP(LOAD, CO, XO0, XO1)                                              \
-    "fldt " #CO "(%[f],%[k],2)\n\t"              /* a  S0 S1 S2 S3 */                   \
-    "fldt " #CO "+16(%[f],%[k],2)\n\t"           /* b  a  S0 ... */                     \
+    "fldt " CO "(%[f],%[k],2)\n\t"               /* a  S0 S1 S2 S3 */                   \
+    "fldt " CO "+%c[bOffset](%[f],%[k],2)\n\t"   /* b  a  S0 ... */                     \
     LOAD(XO0)                                    /* y0 b  a  S0 S1 S2 S3 */             \
     "fld %%st(0)\n\t"                                                                    \
     "fmul %%st(3), %%st\n\t"                     /* a*y0 y0 b a S0 ... */               \
@@ -232,16 +199,16 @@ struct ValueSamples {
     "faddp %%st, %%st(2)\n\t"                    /* S1 += a*y1 */
 // clang-format on
 
-// Runs `blocks` blocks. Block n reads samples from x + 4n (steps*16 bytes
-// on) and stores S0 at p, S1 at p + pairOffset, S2 at q, S3 at q +
+// Runs `blocks` blocks. Block n reads samples from x + 4n slots (`steps`
+// slots on) and stores S0 at p, S1 at p + pairOffset, S2 at q, S3 at q +
 // pairOffset, where p and q move on by `advance` bytes per block. steps is
-// even and at least 2.
+// even and at least 2; two steps make one turn of the inner loop.
 // clang-format off
 #define QTX_DEFINE_KERNEL(NAME, LOAD)                                                       \
     [[gnu::noinline]] void NAME(const ScratchSlot* x, const FilterPair* filters, int steps, \
                                 Extended* p, Extended* q, std::ptrdiff_t pairOffset,        \
                                 std::ptrdiff_t advance, int blocks) {                       \
-        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(steps) * 16;                 \
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(steps) * kSlotBytes;         \
         std::ptrdiff_t k;                                                                   \
         std::ptrdiff_t count = blocks;                                                      \
         asm volatile(                                                                       \
@@ -249,22 +216,26 @@ struct ValueSamples {
             "xor %[k], %[k]\n\t"                                                            \
             "fldz\n\t fldz\n\t fldz\n\t fldz\n\t"                                           \
             "2:\n\t"                                                                        \
-            QTX_KERNEL_STEP(LOAD, 0, 0, 32)                                                 \
-            QTX_KERNEL_STEP(LOAD, 32, 16, 48)                                               \
-            "add $32, %[k]\n\t"                                                             \
+            QTX_KERNEL_STEP(LOAD, "0", "0", "%c[slots2]")                                   \
+            QTX_KERNEL_STEP(LOAD, "%c[pair]", "%c[slot]", "%c[slots3]")                     \
+            "add %[slots2], %[k]\n\t"                                                       \
             "cmp %[end], %[k]\n\t"                                                          \
             "jne 2b\n\t"                                                                    \
             "fstpt (%[p])\n\t"                                                              \
             "fstpt (%[p],%[po])\n\t"                                                        \
             "fstpt (%[q])\n\t"                                                              \
             "fstpt (%[q],%[po])\n\t"                                                        \
-            "add $64, %[x]\n\t"                                                             \
+            "add %[slots4], %[x]\n\t"                                                       \
             "add %[adv], %[p]\n\t"                                                          \
             "add %[adv], %[q]\n\t"                                                          \
             "dec %[count]\n\t"                                                              \
             "jnz 1b\n\t"                                                                    \
             : [x] "+r"(x), [p] "+r"(p), [q] "+r"(q), [count] "+r"(count), [k] "=&r"(k)      \
-            : [f] "r"(filters), [end] "r"(end), [po] "r"(pairOffset), [adv] "r"(advance)    \
+            : [f] "r"(filters), [end] "r"(end), [po] "r"(pairOffset), [adv] "r"(advance),   \
+              [slot] "i"(kSlotBytes), [slots2] "i"(2 * kSlotBytes),                         \
+              [slots3] "i"(3 * kSlotBytes), [slots4] "i"(4 * kSlotBytes),                   \
+              [pair] "i"(kFilterPairBytes), [bOffset] "i"(offsetof(FilterPair, b)),         \
+              [loOffset] "i"(offsetof(DoublePair, lo))                                      \
             : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",          \
               "memory", "cc");                                                              \
     }
@@ -287,20 +258,6 @@ void RunBlocks(ValueSamples s, const FilterPair* f, int steps, Extended* p, Exte
     RunValueBlocks(s.cells, f, steps, p, q, po, adv, blocks);
 }
 
-// The stretch position that tap position p meets, or -1 if the tap is skipped.
-inline int MapPosition(int p, int mask, TWLSigExtMode mode) {
-    if (p >= 0) return p;  // taps never pass the end of the stretch
-    switch (mode) {
-        case wseZeroPad:
-            return -1;
-        case wseSymmetric:
-            return (-p - 1) & mask;
-        case wseWrap:
-        default:
-            return p & mask;
-    }
-}
-
 struct StepShape {
     int length;
     int half;
@@ -311,36 +268,31 @@ struct StepShape {
     TWLSigExtMode mode;
 };
 
-// Forward output pair j in the plain loop's order; for the pairs whose taps
-// reach before the start and for a block's odd one out.
+// Forward output pair j by the plain loop; for the pairs whose taps reach
+// before the start and for a block's odd one out.
 template <class Samples>
 void ForwardPair(const StepShape& s, Samples x, Extended* data, int j) {
-    Extended low = 0.0L;
-    Extended high = 0.0L;
-    for (int k = 0; k < s.taps; ++k) {
-        const int e = MapPosition(2 * j + k + 2 - s.taps, s.mask, s.mode);
-        if (e < 0) continue;
-        const Extended sample = x(e);
-        low += s.lowPass[k] * sample;
-        high += s.highPass[k] * sample;
-    }
-    data[j] = low;
-    data[s.half + j] = high;
+    PlainForwardPair(x, s.length, {s.lowPass, static_cast<std::size_t>(s.taps)},
+                     {s.highPass, static_cast<std::size_t>(s.taps)}, s.mode, j, data[j],
+                     data[s.half + j]);
 }
 
+// Forward output pairs first ... last-1; first is even.
 template <class Samples>
-void ForwardStep(const StepShape& s, Samples x, const FilterPair* filters, Extended* data) {
+void ForwardRange(const StepShape& s, Samples x, const FilterPair* filters, Extended* data,
+                  int first, int last) {
     const int order = s.taps / 2;
     // From firstInner on, no tap reaches before the start.
-    const int firstInner = std::min(order - 1, s.half);
-    for (int j = 0; j < firstInner; ++j) ForwardPair(s, x, data, j);
-    const int blocks = (s.half - firstInner) / 2;
+    const int firstInner = std::clamp(order - 1, first, last);
+    for (int j = first; j < firstInner; ++j) ForwardPair(s, x, data, j);
+    const int blocks = (last - firstInner) / 2;
     if (blocks > 0) {
         const int j = firstInner;
         Samples start{x.cells + (2 * j + 2 - s.taps)};
-        RunBlocks(start, filters, s.taps, data + j, data + s.half + j, 1 * 16, 2 * 16, blocks);
+        RunBlocks(start, filters, s.taps, data + j, data + s.half + j, sizeof(Extended),
+                  2 * sizeof(Extended), blocks);
     }
-    for (int j = firstInner + 2 * blocks; j < s.half; ++j) ForwardPair(s, x, data, j);
+    for (int j = firstInner + 2 * blocks; j < last; ++j) ForwardPair(s, x, data, j);
 }
 
 // Inverse output e in the plain loop's order: ascending j, within j
@@ -396,42 +348,55 @@ void InverseOutput(const StepShape& s, Samples y, Extended* data, int e) {
     data[e] = sum;
 }
 
+// Inverse outputs first ... last-1; first is even, and so is last unless it
+// is the end of the stretch.
 template <class Samples>
-void InverseStep(const StepShape& s, Samples y, const FilterPair* filters, Extended* data) {
+void InverseRange(const StepShape& s, Samples y, const FilterPair* filters, Extended* data,
+                  int first, int last) {
     const int order = s.taps / 2;
     // Outputs lo ... hi receive only the plain terms of j = m ... m+N-1:
     // wrapped taps (p < 0 meets L+p) land beyond hi, and so do the truncated
     // sums at the end; mirrored taps (p < 0 meets -p-1) land below 2N-2.
     const int lo = s.mode == wseSymmetric ? 2 * order - 2 : 0;
     const int hi = s.length - 2 * order + 1;
-    if (lo > hi) {
-        for (int e = 0; e < s.length; ++e) InverseOutput(s, y, data, e);
-        return;
+    const int plainBelow = std::min(last, lo);
+    for (int e = first; e < plainBelow; ++e) InverseOutput(s, y, data, e);
+    if (lo <= hi) {
+        // Kernel block m gives outputs 2m ... 2m+3; 2m >= lo and 2m+1 <= hi.
+        const int firstM = std::max(lo, first) / 2;
+        const int lastM = std::min(s.half - order, last / 2 - 1);
+        const int blocks = (lastM - firstM + 1) / 2;
+        if (blocks > 0)
+            RunBlocks(Samples{y.cells + 2 * firstM}, filters, s.taps, data + 2 * firstM,
+                      data + 2 * firstM + 1, 2 * sizeof(Extended), 4 * sizeof(Extended), blocks);
+        const int end = std::min(last, hi + 1);
+        for (int e = std::max(first, 2 * (firstM + 2 * std::max(blocks, 0))); e < end; ++e)
+            InverseOutput(s, y, data, e);
     }
-    for (int e = 0; e < lo; ++e) InverseOutput(s, y, data, e);
-    for (int e = hi + 1; e < s.length; ++e) InverseOutput(s, y, data, e);
-
-    const int firstM = lo / 2;
-    const int lastM = s.half - order;
-    const int blocks = (lastM - firstM + 1) / 2;
-    if (blocks > 0)
-        RunBlocks(Samples{y.cells + 2 * firstM}, filters, s.taps, data + 2 * firstM,
-                  data + 2 * firstM + 1, 2 * 16, 4 * 16, blocks);
-    for (int e = 2 * (firstM + 2 * blocks); e <= hi; ++e) InverseOutput(s, y, data, e);
+    for (int e = std::max(first, std::max(lo, hi + 1)); e < last; ++e) InverseOutput(s, y, data, e);
 }
 
 }  // namespace
 
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
-                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse) {
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
+                       StepSharing sharing, StepScratch* sharedScratch) {
     if (length <= 1) return;
     const int taps = static_cast<int>(lowPass.size());
     if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || highPass.size() != lowPass.size())
         throw std::invalid_argument(
             "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
 
-    // Allocated first: if this throws, data is untouched.
-    const ScratchArray scratch(length);
+    const ExactArithmetic exact;
+    const int threads = StepThreads(length, taps, sharing);
+    // A few blocks a thread, taken as threads come free, so that a helper
+    // that starts late or runs slowly holds up nobody.
+    const int blocks = threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
+    // Claimed first: if this throws, data is untouched.
+    StepScratch ownScratch;
+    StepScratch& scratch = sharedScratch != nullptr ? *sharedScratch : ownScratch;
+    ScratchSlot* const cells = static_cast<ScratchSlot*>(
+        scratch.Reserve(StepScratchBytes(length), blocks == 1));
 
     std::array<FilterPair, kMaxTaps> filters;
     const int order = taps / 2;
@@ -450,21 +415,75 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
     if (mode != wseZeroPad && mode != wseSymmetric) mode = wseWrap;
     const StepShape shape{length,         length / 2,      length - 1, taps,
                           lowPass.data(), highPass.data(), mode};
-    auto run = [&](auto samples) {
+    // Outputs first ... last-1: pairs forward, elements inverse.
+    auto compute = [&](auto samples, int first, int last) {
         if (inverse)
-            InverseStep(shape, samples, filters.data(), data);
+            InverseRange(shape, samples, filters.data(), data, first, last);
         else
-            ForwardStep(shape, samples, filters.data(), data);
+            ForwardRange(shape, samples, filters.data(), data, first, last);
     };
     // With the 2 taps of order 1 each sample serves only two products, too
     // few to repay splitting it; the 80-bit copy is faster there.
     const bool splitPays = taps >= 4;
-    if (splitPays && LoadPairs(data, scratch.get(), length, inverse)) {
-        run(PairSamples{scratch.get()});
-    } else {
-        LoadValues(data, scratch.get(), length, inverse);
-        run(ValueSamples{scratch.get()});
+    // Inputs: elements forward, pairs of elements (one from each half) inverse.
+    const int inputs = inverse ? length / 2 : length;
+    const int outputs = inverse ? length : length / 2;
+
+    if (blocks == 1) {
+        if (splitPays && LoadPairs(data, cells, length, inverse, 0, inputs)) {
+            compute(PairSamples{cells}, 0, outputs);
+        } else {
+            LoadValues(data, cells, length, inverse, 0, inputs);
+            compute(ValueSamples{cells}, 0, outputs);
+        }
+        return;
     }
+
+    // Every block reads scratch that others have written, so the copy is
+    // finished before any output is computed. Output blocks start at
+    // multiples of 4, where a kernel block of either direction may start.
+    std::atomic<bool> allPairs{splitPays};
+    const auto bound = [blocks](int count, int block, int alignment) {
+        if (block == blocks) return count;
+        return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
+    };
+    // Returns whether the 80-bit copy (phase 1) is needed.
+    auto work = [&](int phase, int block) -> bool {
+        const int firstIn = bound(inputs, block, 1);
+        const int lastIn = bound(inputs, block + 1, 1);
+        switch (phase) {
+            case 0:
+                if (splitPays && LoadPairs(data, cells, length, inverse, firstIn, lastIn))
+                    return false;
+                allPairs.store(false, std::memory_order_relaxed);
+                return true;
+            case 1:
+                LoadValues(data, cells, length, inverse, firstIn, lastIn);
+                return false;
+            default: {
+                const int first = bound(outputs, block, 4);
+                const int last = bound(outputs, block + 1, 4);
+                if (allPairs.load(std::memory_order_relaxed))
+                    compute(PairSamples{cells}, first, last);
+                else
+                    compute(ValueSamples{cells}, first, last);
+                return false;
+            }
+        }
+    };
+    RunBlockPhases(threads, 3, blocks, 1u << 1, work);
+}
+
+std::size_t StepScratchBytes(int length) {
+    return static_cast<std::size_t>(length) * sizeof(ScratchSlot);
+}
+
+int StepThreads(int length, int taps, StepSharing sharing) {
+    const std::int64_t products = static_cast<std::int64_t>(length) * taps;
+    const std::int64_t worthIt = products / std::max<std::int64_t>(sharing.minBlockProducts, 1);
+    if (sharing.threads == 1 || worthIt < 2 || length < 8) return 1;
+    const int threads = sharing.threads == 0 ? UsableCpuCount() : sharing.threads;
+    return static_cast<int>(std::min<std::int64_t>({threads, worthIt, length / 4}));
 }
 
 }  // namespace QTX

@@ -12,18 +12,43 @@
 // output element are formed in the loop's order; only the order in which
 // different output elements are computed differs.
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "QTX_block_team.h"
 #include "QTX_extended.h"
+#include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
 
 namespace QTX {
 
+// Below this many products (length * taps) a thread's share of a step does
+// not repay handing it over; measured with the bench's thread table.
+inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 18;
+// A shared step is cut into this many contiguous blocks of outputs a thread.
+inline constexpr int kBlocksPerThread = 4;
+
+// How a step may share its work: on at most `threads` threads (0: all the
+// process may use), none with fewer than minBlockProducts products.
+struct StepSharing {
+    int threads = 1;
+    std::int64_t minBlockProducts = kMinBlockProducts;
+};
+
 // Transforms data[0 ... length-1] in place. length is a power of two; 1 or
 // less does nothing. lowPass and highPass hold the same even number of taps.
-// The one scratch array of `length` values is allocated before data is
-// touched, so std::bad_alloc leaves data as it was.
+// The one scratch array of `length` values (taken from `scratch` if given,
+// which keeps it for the next step) is had before data is touched, so
+// std::bad_alloc leaves data as it was. The bits do not depend on `sharing`.
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
-                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse);
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
+                       StepSharing sharing = {}, StepScratch* scratch = nullptr);
+
+// The scratch a step over `length` values needs.
+std::size_t StepScratchBytes(int length);
+
+// The number of threads such a step runs on, the caller among them.
+int StepThreads(int length, int taps, StepSharing sharing);
 
 }  // namespace QTX

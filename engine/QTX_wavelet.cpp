@@ -4,6 +4,7 @@
 #include <new>
 
 #include "QTX_daubechies.h"
+#include "QTX_exact_arithmetic.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -53,12 +54,9 @@ void TWavelet1D::SetOrder(int value) {
     std::vector<Extended> low(table.begin(), table.end());
     std::vector<Extended> high(static_cast<std::size_t>(taps));
     // HighPass is the alternating flip: reversed, with the values that then
-    // stand at odd positions negated.
-    Extended sign = -1.0L;
-    for (int i = 0; i < taps; ++i) {
-        high[taps - 1 - i] = sign * low[i];
-        sign = -sign;
-    }
+    // stand at odd positions negated. Negation flips the sign bit and is exact
+    // under any x87 control word, where a product with -1 would round.
+    for (int i = 0; i < taps; ++i) high[taps - 1 - i] = (i % 2 == 0) ? -low[i] : low[i];
     FLowPass.swap(low);
     FHighPass.swap(high);
     FOrder = value;
@@ -91,7 +89,11 @@ void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
 
 double TWavelet1D::GetElement(int Index) const {
     if (Index < 1 || Index > FSize) return 0.0;
-    return static_cast<double>(FData[static_cast<std::size_t>(Index - 1)]);
+    // The x87 store rounds by the control word: to nearest whatever the caller set.
+    const QTX::ExactArithmetic exact;
+    double narrowed;
+    asm("fldt %1\n\tfstpl %0" : "=m"(narrowed) : "m"(FData[static_cast<std::size_t>(Index - 1)]) : "st");
+    return narrowed;
 }
 
 void TWavelet1D::SetElement(int Index, double Value) {
@@ -104,19 +106,33 @@ void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     Levels = std::max(Levels, 1);
     if (FSize < 2) return;
+    // One scratch array serves all the steps. Forward, the first step needs
+    // the largest, so a failure comes before anything has run, as it would
+    // with a fresh array a step. Inverse, the steps grow: the largest is
+    // tried first, and if it cannot be had each step grows the array in
+    // turn, so the steps that fit still run before the one that does not.
+    QTX::StepScratch scratch;
     int steps = 0;
     if (Inverse) {
+        const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);
+        // Faulted in at once only if the last step runs on this thread alone;
+        // a shared step has each thread fault in its own part.
+        const bool alone = QTX::StepThreads(last, 2 * FOrder, {FThreads}) == 1;
+        try {
+            scratch.Reserve(QTX::StepScratchBytes(last), alone);
+        } catch (const std::bad_alloc&) {
+        }
         for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
-            TransformStep(length, 0, true);
+            TransformStep(length, 0, true, &scratch);
     } else {
         for (int length = FSize; length >= 2 && steps < Levels; length /= 2, ++steps)
-            TransformStep(length, 0, false);
+            TransformStep(length, 0, false, &scratch);
     }
 }
 
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
-void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
+void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch) {
     QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
-                           Inverse);
+                           Inverse, QTX::StepSharing{FThreads}, scratch);
 }

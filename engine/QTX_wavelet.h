@@ -47,6 +47,10 @@
 
 #include "QTX_extended.h"
 
+namespace QTX {
+class StepScratch;
+}
+
 // The enumerations live in a Qt namespace so that stored settings can name
 // them by member; the using-declarations below make them global.
 namespace QTXEnums {
@@ -144,8 +148,9 @@ public:
 
 private:
     // One step over Data[Offset ... Offset+Length-1]; Length is a power of two,
-    // Offset >= 0 and Offset + Length <= Size.
-    void TransformStep(int Length, int Offset, bool Inverse);
+    // Offset >= 0 and Offset + Length <= Size. The steps of one multi-level
+    // call share their scratch array.
+    void TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch = nullptr);
 
     [[noreturn]] void RaiseError(const char* text) const;
 

@@ -10,13 +10,13 @@
 #include <cstddef>
 #include <fstream>
 
-// The address sanitizer reserves far more address space than any cap allows,
-// so these tests skip under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define BASISVIEW_UNDER_ASAN 1
+// The address and thread sanitizers reserve far more address space than any
+// cap allows, so these tests skip under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BASISVIEW_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE 1
 #endif
 #endif
 

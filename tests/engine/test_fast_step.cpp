@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "QTX_daubechies.h"
+#include "QTX_plain_step.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
-#include "literal_step.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
                             RandomSamples(rng, length + 2 * kGuard, range);
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
-                        LiteralTransformStep(expected.data() + kGuard, length, f.low, f.high, mode,
+                        QTX::PlainTransformStep(expected.data() + kGuard, length, f.low, f.high, mode,
                                              inverse);
                         QTX::TransformStepFast(actual.data() + kGuard, length, f.low, f.high, mode,
                                                inverse);
@@ -165,7 +165,7 @@ TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
                 const std::vector<Extended> input = RandomSamples(rng, length, range);
                 std::vector<Extended> expected = input;
                 std::vector<Extended> actual = input;
-                LiteralTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
+                QTX::PlainTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
                 QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
                 ASSERT_TRUE(SameBits(expected, actual)) << CaseName(order, mode, inverse, length, range);
             }
@@ -185,7 +185,7 @@ TEST(FastStep, ModeValuesOutsideTheEnumerationWrapAsThePlainLoopDoes) {
                         RandomSamples(rng, length, Range::DoublePairs);
                     std::vector<Extended> expected = input;
                     std::vector<Extended> actual = input;
-                    LiteralTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
+                    QTX::PlainTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
                     QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
                     ASSERT_TRUE(SameBits(expected, actual))
                         << CaseName(order, mode, inverse, length, Range::DoublePairs);
@@ -217,7 +217,7 @@ TEST(FastStep, WholeTransformsThroughTheComponentMatchThePlainLoop) {
                             expected.push_back(value);
                             w.SetElement(static_cast<int>(expected.size()), value);
                         }
-                        LiteralTransformLevels(expected, levels, inverse, w.LowPass(), w.HighPass(),
+                        QTX::PlainTransformLevels(expected, levels, inverse, w.LowPass(), w.HighPass(),
                                                mode);
                         w.TransformLevels(levels, inverse);
                         ASSERT_TRUE(SameBits(expected, w.Data()))
@@ -243,7 +243,7 @@ TEST(FastStep, UnitCoefficientsSynthesisedAsTheViewerDoesMatchThePlainLoop) {
                 w.SetSignalExtMode(mode);
                 w.SetElement(coefficient, 1.0);
                 std::vector<Extended> expected(w.Data().begin(), w.Data().end());
-                LiteralTransformLevels(expected, 10, true, w.LowPass(), w.HighPass(), mode);
+                QTX::PlainTransformLevels(expected, 10, true, w.LowPass(), w.HighPass(), mode);
                 w.InverseLevels(10);
                 ASSERT_TRUE(SameBits(expected, w.Data()))
                     << "order " << order << ", mode " << mode << ", coefficient " << coefficient;

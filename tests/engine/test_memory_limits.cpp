@@ -35,7 +35,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-#ifndef BASISVIEW_UNDER_ASAN
+#ifndef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
 namespace {
 
 constexpr int kHalf = TWavelet1D::kMaxSize / 2;
@@ -86,8 +86,8 @@ void ExpectBadAlloc(Call call, Check check) {
 #endif
 
 TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
-#ifdef BASISVIEW_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any cap allows";
+#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
@@ -100,6 +100,15 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
         ExpectBadAlloc([&] { w.SingleStep(true); }, unchanged);
         // The forward transform starts with the whole buffer, so nothing runs.
         ExpectBadAlloc([&] { w.TransformLevels(5, false); }, unchanged);
+        // A caller's x87 control word comes back also when the step leaves by the error.
+        const std::uint16_t precision53 = 0x027f;
+        asm volatile("fldcw %0" : : "m"(precision53));
+        ExpectBadAlloc([&] { w.SingleStep(true); },
+                       [&] {
+                           std::uint16_t word;
+                           asm volatile("fnstcw %0" : "=m"(word));
+                           return word == precision53 && unchanged();
+                       });
         Finish(true, "as expected");
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
@@ -107,8 +116,8 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
 }
 
 TEST(StepMemoryDeathTest, MultiLevelInverseKeepsTheStepsAlreadyRun) {
-#ifdef BASISVIEW_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any cap allows";
+#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {

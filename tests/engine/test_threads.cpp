@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "QTX_plain_step.h"
+#include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 
 namespace {
@@ -31,6 +39,100 @@ TEST(ThreadCount, NegativeCountsAreRefusedAndChangeNothing) {
             EXPECT_STREQ(e.what(), "Component \"DWT1\": thread count must not be negative");
         }
         EXPECT_EQ(w.Threads(), 3);
+    }
+}
+
+// Thread counts as SetThreads takes them; 0 is all the process may use.
+constexpr int kThreadCounts[] = {2, 3, 7, 0};
+constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
+
+std::string FirstDifference(std::span<const Extended> expected, std::span<const Extended> actual) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::memcmp(&expected[i], &actual[i], 10) == 0) continue;
+        char text[128];
+        std::snprintf(text, sizeof text, "[%zu] %La, expected %La", i, actual[i], expected[i]);
+        return text;
+    }
+    return {};
+}
+
+// Values of all magnitudes a pair of doubles holds, or with one beyond
+// them, which sends a step to its 80-bit copy of the samples.
+std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool oneBeyond) {
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Extended> values(static_cast<std::size_t>(count));
+    for (Extended& v : values) v = static_cast<Extended>(unit(rng)) * (1.0L + 0x1p-60L);
+    if (oneBeyond) values[rng() % values.size()] = 0x1p-16000L;
+    return values;
+}
+
+TEST(ThreadCount, ShortStretchesAndOneThreadStayOnTheCallingThread) {
+    // The viewer's longest step, with its longest filter.
+    EXPECT_EQ(QTX::StepThreads(1024, 60, {0}), 1);
+    EXPECT_EQ(QTX::StepThreads(1 << 23, 60, {1}), 1);
+    EXPECT_EQ(QTX::StepThreads(1 << 20, 20, {7}), 7);
+    EXPECT_EQ(QTX::StepThreads(1 << 20, 20, {0}), QTX::UsableCpuCount());
+}
+
+// Blocks as short as they come, so that their ends fall next to the start
+// of the stretch where taps wrap, are padded or are mirrored, and next to
+// its end: every step against the plain loop.
+TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
+    std::mt19937_64 rng(5);
+    for (const int order : {1, 2, 3, 5, 10, 30}) {
+        TWavelet1D w;
+        w.SetOrder(order);
+        for (const TWLSigExtMode mode : kModes) {
+            for (const bool inverse : {false, true}) {
+                for (int length = 8; length <= 2048; length *= 2) {
+                    for (const int threads : kThreadCounts) {
+                        const std::vector<Extended> input =
+                            RandomValues(rng, length, (length / 8 + threads) % 3 == 0);
+                        std::vector<Extended> expected = input;
+                        std::vector<Extended> actual = input;
+                        QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
+                                             mode, inverse);
+                        QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
+                                               mode, inverse, {threads, 1});
+                        ASSERT_EQ(FirstDifference(expected, actual), "")
+                            << "order " << order << ", mode " << static_cast<int>(mode)
+                            << (inverse ? ", inverse" : ", forward") << ", length " << length
+                            << ", threads " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Stretches long enough to be split with the real threshold: whole
+// transforms in both directions give the one-thread bits.
+TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
+    constexpr int kSize = 1 << 16;
+    std::mt19937_64 rng(9);
+    for (const int order : {2, 10, 30}) {
+        for (const TWLSigExtMode mode : kModes) {
+            const std::vector<Extended> input = RandomValues(rng, kSize, false);
+            std::vector<Extended> expected;
+            for (const int threads : {1, 2, 3, 7, 0}) {
+                TWavelet1D w;
+                w.SetSize(kSize);
+                w.SetOrder(order);
+                w.SetSignalExtMode(mode);
+                w.SetThreads(threads);
+                for (int i = 0; i < kSize; ++i) w.SetElement(i + 1, static_cast<double>(input[i]));
+                w.TransformLevels(99, false);
+                std::vector<Extended> result(w.Data().begin(), w.Data().end());
+                w.InverseLevels(99);
+                result.insert(result.end(), w.Data().begin(), w.Data().end());
+                if (threads == 1) {
+                    expected = result;
+                    continue;
+                }
+                ASSERT_EQ(FirstDifference(expected, result), "")
+                    << "order " << order << ", mode " << static_cast<int>(mode) << ", threads " << threads;
+            }
+        }
     }
 }
 

@@ -254,8 +254,8 @@ TEST(Size, WritingTheCurrentSizeClearsTheBuffer) {
 // Runs in a child process whose address space is capped just above what it
 // already uses, so the 128 MiB buffer of 2^23 Extended values cannot be had.
 TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
-#ifdef BASISVIEW_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any cap allows";
+#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
