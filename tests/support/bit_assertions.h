@@ -7,10 +7,10 @@
 
 #include "hex.h"
 
-// Two sequences of long doubles with the same bits, element by element; a
-// failure names the first mismatches in hex.
-inline ::testing::AssertionResult SameBits(std::span<const long double> expected,
-                                           std::span<const long double> actual) {
+namespace bit_assertions_detail {
+
+template <typename Value>
+::testing::AssertionResult SameSequence(std::span<const Value> expected, std::span<const Value> actual) {
     if (expected.size() != actual.size())
         return ::testing::AssertionFailure()
                << "size " << actual.size() << ", expected " << expected.size();
@@ -26,6 +26,18 @@ inline ::testing::AssertionResult SameBits(std::span<const long double> expected
     if (mismatches == 0) return ::testing::AssertionSuccess();
     if (mismatches > kShown) diff += "\n  ... " + std::to_string(mismatches) + " mismatches in all";
     return ::testing::AssertionFailure() << diff;
+}
+
+}  // namespace bit_assertions_detail
+
+// Two sequences with the same bits, element by element; a failure names the
+// first mismatches in hex.
+inline ::testing::AssertionResult SameBits(std::span<const long double> expected,
+                                           std::span<const long double> actual) {
+    return bit_assertions_detail::SameSequence(expected, actual);
+}
+inline ::testing::AssertionResult SameBits(std::span<const double> expected, std::span<const double> actual) {
+    return bit_assertions_detail::SameSequence(expected, actual);
 }
 
 // Exact equality of two doubles, +0.0 and -0.0 apart, both shown in hex.
