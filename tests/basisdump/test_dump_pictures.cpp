@@ -11,6 +11,8 @@
 
 #include "dump_program.h"
 #include "picture_assertions.h"
+#include "viewer_curve.h"
+#include "viewer_sequence.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -49,6 +51,43 @@ TEST(DumpPictures, PngIsTheViewersChart) {
         const QImage expected = ViewerChart(form, order, coefficient);
         const QImage written =
             QImage(QDir(folder.path()).filePath(name), "PNG").convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(SamePicture(expected, written));
+    }
+}
+
+// Any other number of samples: the viewer's chart with its horizontal range
+// set to that number, showing the samples handed over as the viewer does.
+TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 form;
+    ASSERT_TRUE(ShowAndWait(form));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    const struct {
+        int order, index, size, levels;
+    } cases[] = {{3, 5, 256, 8}, {2, 2, 4096, 12}, {1, 3, 8, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        const DumpRun run = RunDumpProgram({"--order", QString::number(c.order), "--index", QString::number(c.index),
+                                            "--size", QString::number(c.size), "--levels",
+                                            QString::number(c.levels), "--png", "chart.png", "--force"},
+                                           folder.path());
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+        TWavelet1D wavelet;
+        wavelet.SetSize(c.size);
+        SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
+        TPlotChart& chart = *form.RC1;
+        chart.SetScale1XRangeHigh(c.size);
+        chart.ClearDisplayList();
+        AddCurveAsTheViewerDoes(chart, Elements(wavelet));
+        chart.FitVerticalRange(1, 5.0);
+        chart.Redisplay();
+        DeliverPendingEvents();
+        const QImage expected = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage written =
+            QImage(QDir(folder.path()).filePath("chart.png"), "PNG").convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(SamePicture(expected, written));
     }
 }
