@@ -1,13 +1,15 @@
-# Installs the wavelet engine as the CMake package QTXWavelet:
+# Install rules of the project: the two programs, and the wavelet engine as
+# the CMake package QTXWavelet:
 #
 #   find_package(QTXWavelet REQUIRED)
 #   target_link_libraries(app PRIVATE QTXWavelet::engine)
 #
-# Everything belongs to the install component QTXWavelet, so
+# The engine belongs to the install component QTXWavelet, so
 #   cmake --install <build> --component QTXWavelet --prefix <dir>
 # installs the library and nothing of the viewer. The engine is a static
 # library: the Daubechies tables and the moc output of TWavelet1D are inside
 # it, and Qt6::Core reaches the consumer through the package's dependency.
+# The programs' desktop files and man page are installed by packaging/.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -16,6 +18,18 @@ set(QTXWAVELET_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QTXWavelet)
 
 # "libengine.a" would be a poor name in a shared lib folder.
 set_target_properties(engine PROPERTIES OUTPUT_NAME QTXWavelet)
+
+install(TARGETS basisview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT basisview)
+
+# The engine's public headers; the rest of engine/ stays private. Installing
+# them as a file set also puts their folder into the exported target's include
+# path, so the folder is named only here.
+target_sources(engine PUBLIC FILE_SET HEADERS
+  BASE_DIRS ${PROJECT_SOURCE_DIR}/engine
+  FILES
+    ${PROJECT_SOURCE_DIR}/engine/QTX_wavelet.h
+    ${PROJECT_SOURCE_DIR}/engine/QTX_extended.h
+    ${PROJECT_SOURCE_DIR}/engine/QTX_daubechies.h)
 
 install(TARGETS engine
   EXPORT QTXWaveletTargets

@@ -1,0 +1,69 @@
+# The .deb packages: `cpack -G DEB` in a configured build writes
+#   basisview_<version>_<arch>.deb            the programs and their desktop files
+#   python3-qtxwavelet_<version>_<arch>.deb   the Python module, where it is built
+# from every install component but the engine's development package. Included
+# last, so that the components of every folder are known.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME basisview)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the basisview maintainers")
+set(CPACK_PACKAGE_CONTACT "basisview maintainers <maintainers@users.noreply.c-seed-88457ea8.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The staged files are stripped as Debian strips them, not by CPack's strip.
+set(CPACK_STRIP_FILES OFF)
+if(NOT CMAKE_STRIP)
+  message(FATAL_ERROR "no strip program: the .deb cannot be stripped")
+endif()
+set(CPACK_BASISVIEW_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_like_debian.cmake)
+
+# Debian keeps a Python module in a python3-* package of its own, so the
+# viewer does not pull Python and numpy. Every other component goes into
+# basisview; the static engine library, its headers and CMake files are for
+# developers and stay out.
+get_cmake_property(CPACK_COMPONENTS_ALL COMPONENTS)
+list(REMOVE_ITEM CPACK_COMPONENTS_ALL QTXWavelet)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  if(component STREQUAL "python")
+    set(CPACK_COMPONENT_${upper}_GROUP PYTHON_MODULE)
+  else()
+    set(CPACK_COMPONENT_${upper}_GROUP VIEWER)
+  endif()
+endforeach()
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs and the module link are read off them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME basisview)
+set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_VIEWER_DESCRIPTION [[
+viewer of individual Daubechies wavelets
+A desktop viewer of the orthonormal Daubechies wavelet basis, orders 1 to 30,
+one function at a time: choose the order and the coefficient index with two
+scroll bars and the curve is drawn at once, computed in 80-bit extended
+precision by a ten-level inverse wavelet transform of 1024 samples.
+
+The command-line companion basisdump writes the same functions, and the
+Daubechies filters, as numbers (CSV, TSV or JSON, exact to the bit) or as
+PNG and SVG pictures of the viewer's chart.]])
+
+# An interpreter and a module it imports are no shared libraries, so the
+# module's Python and numpy are named here, for the Python it was built for.
+get_directory_property(python_minor DIRECTORY ${PROJECT_SOURCE_DIR}/python DEFINITION Python_VERSION_MINOR)
+math(EXPR python_next_minor "${python_minor} + 1")
+set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME python3-qtxwavelet)
+set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
+  "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_MODULE_DESCRIPTION [[
+Daubechies wavelet transforms in 80-bit precision for Python
+The Python module qtxwavelet: the wavelet transform component of basisview,
+forward and inverse fast wavelet transforms with the Daubechies filters of
+orders 1 to 30, on numpy.longdouble arrays, bit for bit the C++ results.]])
+
+include(CPack)
