@@ -15,7 +15,8 @@ struct TStoredSetting {
 
 // Writes `settings` into `component` through its setters, in order. A
 // setting that names no published property of the component, or whose
-// value the property cannot take (read-only ones take none), raises std::invalid_argument naming
-// the component, the property and the value, and the settings after it stay
-// unapplied. A setter's own error passes through unchanged.
+// value the property cannot take (read-only ones take none), raises
+// std::invalid_argument naming the component, the property and the value,
+// and the settings after it stay unapplied. A setter's own error passes
+// through unchanged.
 void ApplyStoredSettings(QObject& component, std::span<const TStoredSetting> settings);
