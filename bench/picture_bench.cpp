@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "basis_display.h"
 #include "basis_function.h"
 #include "chart_export.h"
 #include "plotchart.h"

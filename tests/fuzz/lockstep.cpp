@@ -1,11 +1,11 @@
 #include "lockstep.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <span>
 #include <typeinfo>
+
+#include "hex.h"
 
 namespace {
 
@@ -17,22 +17,6 @@ struct Outcome {
     double result = 0.0;
 };
 
-bool SameValue(long double a, long double b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-bool SameValue(double a, double b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Hex(long double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
 std::string CompareValues(const char* what, std::span<const Extended> engine, const std::vector<long double>& model) {
     if (engine.size() != model.size())
         return std::string(what) + " has " + std::to_string(engine.size()) + " elements, model " +
@@ -40,7 +24,7 @@ std::string CompareValues(const char* what, std::span<const Extended> engine, co
     std::string diff;
     int shown = 0;
     for (std::size_t i = 0; i < model.size() && shown < 8; ++i) {
-        if (SameValue(engine[i], model[i])) continue;
+        if (SameBitsOrBothNaN(engine[i], model[i])) continue;
         diff += std::string(what) + "[" + std::to_string(i) + "] engine " + Hex(engine[i]) + " model " +
                 Hex(model[i]) + "\n";
         ++shown;
@@ -113,7 +97,7 @@ std::string Lockstep::Apply(const Operation& op) {
     if (engine.error != model.error)
         diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) + "], model [" +
                 (model.error.empty() ? "returned" : model.error) + "]\n";
-    if (!SameValue(engine.result, model.result))
+    if (!SameBitsOrBothNaN(engine.result, model.result))
         diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
     return diff + CompareState();
 }

@@ -3,8 +3,9 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "hex.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ const double kSpecialValues[] = {
 constexpr int kSpecialCount = sizeof kSpecialValues / sizeof kSpecialValues[0];
 
 bool IsLegalSize(std::int32_t v) { return v >= 1 && v <= (1 << 23) && (v & (v - 1)) == 0; }
-
-std::string Hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 }  // namespace
 
