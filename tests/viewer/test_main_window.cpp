@@ -182,6 +182,25 @@ TEST_F(MainWindowTest, ClickOnTheTrackMovesByOne) {
     EXPECT_EQ(updates.count(), 1);
 }
 
+// Qt's own middle click is kept: the thumb jumps to the pointer, one update
+// for the new position and none for a click that finds it already there.
+TEST_F(MainWindowTest, MiddleClickOnTheTrackJumpsThereWithOneUpdate) {
+    ShowActive();
+    QScrollBar* bar = form->SBarCoeff;
+    ASSERT_TRUE(bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar));
+    QSignalSpy updates(bar, &QScrollBar::valueChanged);
+    const QPoint middleOfTrack(bar->width() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, middleOfTrack);
+    const int jumped = bar->value();
+    EXPECT_GT(jumped, 300);
+    EXPECT_LT(jumped, 700);
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(form->NLabCoeff->Value(), jumped);
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, middleOfTrack);
+    EXPECT_EQ(bar->value(), jumped);
+    EXPECT_EQ(updates.count(), 1);
+}
+
 TEST_F(MainWindowTest, DraggingTheThumbUpdatesOncePerPositionAndNotOnRelease) {
     ShowActive();
     QScrollBar* bar = form->SBarOrder;
