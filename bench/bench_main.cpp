@@ -18,6 +18,7 @@
 #include "application.h"
 #include "median_table.h"
 #include "picture_bench.h"
+#include "threshold_bench.h"
 #include "transform_bench.h"
 #include "update_bench.h"
 
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterUpdateBenchmarks();
     RegisterTransformBenchmarks();
+    RegisterThresholdBenchmarks();
     RegisterPictureBenchmarks();
 
     MedianCollector medians;
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     PrintUpdateTable(medians);
     PrintTransformTable(medians);
     PrintScalingTable(medians);
+    PrintThresholdTable(medians);
     PrintPeakMemory();
     PrintPictureTable();
     benchmark::Shutdown();
