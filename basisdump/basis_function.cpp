@@ -1,6 +1,7 @@
 #include "basis_function.h"
 
 #include "QTX_wavelet.h"
+#include "basis_display.h"
 
 BasisFunction SynthesiseBasis(const BasisRequest& request) {
     TWavelet1D wavelet;
@@ -8,10 +9,7 @@ BasisFunction SynthesiseBasis(const BasisRequest& request) {
     wavelet.SetSize(request.size);
     wavelet.SetSignalExtMode(request.mode);
 
-    wavelet.ZeroData();
-    wavelet.SetOrder(request.order);
-    wavelet.SetElement(request.index, 1.0);
-    wavelet.InverseLevels(request.levels);
+    SynthesiseBasisFunction(wavelet, request.order, request.index, request.levels);
 
     BasisFunction basis;
     const int size = wavelet.Size();

@@ -12,7 +12,6 @@ struct BasisFunction {
     std::vector<Extended> exact;  // Data()
 };
 
-// The viewer's sequence on a fresh TWavelet1D, after SetSize and
-// SetSignalExtMode: ZeroData, SetOrder, SetElement(index, 1.0),
-// InverseLevels(levels), then GetElement(i) for i = 1 ... size.
+// The viewer's sequence (SynthesiseBasisFunction) on a fresh TWavelet1D,
+// after SetSize and SetSignalExtMode, then GetElement(i) for i = 1 ... size.
 BasisFunction SynthesiseBasis(const BasisRequest& request);

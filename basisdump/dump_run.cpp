@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
+#include "basis_display.h"
 #include "basis_function.h"
 #include "chart_export.h"
 #include "dump_errors.h"

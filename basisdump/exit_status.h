@@ -20,6 +20,7 @@ inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
     {ExitStatus::BadRequest, "bad option, value or output file; nothing was written"},
     {ExitStatus::TargetAppeared,
      "an output file appeared, or stopped being a regular file, while\n"
-     "basisdump wrote it; that file was left as it is and nothing was written"},
+     "basisdump wrote it; that file was left as it is, and no file this run\n"
+     "created was kept (what went to standard output stays written)"},
     {ExitStatus::OutOfMemory, "not enough memory to compute or draw what was asked for"},
 };

@@ -17,6 +17,8 @@
 #include "QTX_block_team.h"
 #include "application.h"
 #include "median_table.h"
+#include "picture_bench.h"
+#include "threshold_bench.h"
 #include "transform_bench.h"
 #include "update_bench.h"
 
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterUpdateBenchmarks();
     RegisterTransformBenchmarks();
+    RegisterThresholdBenchmarks();
+    RegisterPictureBenchmarks();
 
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
@@ -167,7 +171,9 @@ int main(int argc, char** argv) {
     PrintUpdateTable(medians);
     PrintTransformTable(medians);
     PrintScalingTable(medians);
+    PrintThresholdTable(medians);
     PrintPeakMemory();
+    PrintPictureTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,9 +2,8 @@
 // and 2^23 samples, from the samples to the encoded file (the chart's
 // display list, its fit, the painting and the PNG encoder). The time should
 // grow no faster than the samples: 2^23 within 10 times 2^20.
-//
-// The benchmarks register themselves, and print their own table when the
-// program ends, after the suite's tables.
+
+#include "picture_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "basis_display.h"
 #include "basis_function.h"
 #include "chart_export.h"
 #include "plotchart.h"
@@ -35,19 +34,6 @@ std::map<int, std::vector<double>>& Seconds() {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void PrintPictureTable() {
-    const auto& seconds = Seconds();
-    if (seconds.empty()) return;
-    std::printf("\nPicture: basisdump's 618x473 PNG from the samples (median per picture)\n");
-    std::printf("  %8s  %12s  %14s\n", "samples", "ms", "ns per sample");
-    for (const auto& [log2, runs] : seconds)
-        std::printf("  %6s%-2d  %12.1f  %14.2f\n", "2^", log2, Median(runs) * 1e3,
-                    Median(runs) * 1e9 / static_cast<double>(1 << log2));
-    if (seconds.count(20) && seconds.count(23))
-        std::printf("  2^23 / 2^20: %.2f (target at most 10)\n",
-                    Median(seconds.at(23)) / Median(seconds.at(20)));
 }
 
 void Picture(benchmark::State& state, int log2) {
@@ -77,15 +63,26 @@ void Picture(benchmark::State& state, int log2) {
     }
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void PrintPictureTable() {
+    const auto& seconds = Seconds();
+    if (seconds.empty()) return;
+    std::printf("\nPicture: basisdump's 618x473 PNG from the samples (median per picture)\n");
+    std::printf("  %8s  %12s  %14s\n", "samples", "ms", "ns per sample");
+    for (const auto& [log2, runs] : seconds)
+        std::printf("  %6s%-2d  %12.1f  %14.2f\n", "2^", log2, Median(runs) * 1e3,
+                    Median(runs) * 1e9 / static_cast<double>(1 << log2));
+    if (seconds.count(20) && seconds.count(23))
+        std::printf("  2^23 / 2^20: %.2f (target at most 10)\n",
+                    Median(seconds.at(23)) / Median(seconds.at(20)));
+}
+
+void RegisterPictureBenchmarks() {
     for (const int log2 : kPictureLog2Sizes)
         benchmark::RegisterBenchmark(("picture/png/" + std::to_string(log2)).c_str(), Picture, log2)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(log2 < 20 ? 20 : 1)
             ->Repetitions(5);
-    std::atexit(PrintPictureTable);
-    return true;
-}();
-
-}  // namespace
+}

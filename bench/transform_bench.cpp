@@ -28,6 +28,10 @@ void EngineOn(benchmark::State& state, int log2Size, int order, int threads) {
     w.SetThreads(threads);
     const std::vector<double> input = Samples(w.Size());
     for (int i = 0; i < w.Size(); ++i) w.SetElement(i + 1, input[static_cast<std::size_t>(i)]);
+    // One pair untimed, so that the runs measure the steady state: the
+    // scratch the component keeps is then mapped and faulted in.
+    w.TransformLevels(log2Size, false);
+    w.TransformLevels(log2Size, true);
     for (auto _ : state) {
         w.TransformLevels(log2Size, false);
         w.TransformLevels(log2Size, true);
@@ -62,6 +66,11 @@ void Gsl(benchmark::State& state, int log2Size, int order) {
     gsl_wavelet_workspace* work = gsl_wavelet_workspace_alloc(size);
     std::vector<double> data = Samples(static_cast<int>(size));
     if (!wavelet || !work) state.SkipWithError("GSL could not set up the transform");
+    // One pair untimed, as for the engine: GSL's workspace is then faulted in.
+    if (wavelet && work) {
+        gsl_wavelet_transform_forward(wavelet, data.data(), 1, size, work);
+        gsl_wavelet_transform_inverse(wavelet, data.data(), 1, size, work);
+    }
     for (auto _ : state) {
         if (gsl_wavelet_transform_forward(wavelet, data.data(), 1, size, work) != GSL_SUCCESS ||
             gsl_wavelet_transform_inverse(wavelet, data.data(), 1, size, work) != GSL_SUCCESS) {

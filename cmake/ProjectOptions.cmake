@@ -1,6 +1,6 @@
 # Per-target build settings shared by every target of the project.
 #
-# The engine's results are specified to the bit, so nothing here may let the
+# The engine's results are reproducible to the bit, so nothing here may let the
 # compiler reorder or fuse floating-point operations: no -ffast-math, and
 # contraction is switched off explicitly.
 
@@ -34,11 +34,21 @@ function(basisview_target_options target)
 endfunction()
 
 # A GoogleTest executable registered test by test with CTest.
-#   basisview_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENVIRONMENT <VAR=value...>])
+#   basisview_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENVIRONMENT <VAR=value...>]
+#                       [LABEL unit|widget])
+# LABEL is the CTest label of every test in it (README, "Test labels"):
+# `unit` (the default) for plain code, `widget` for tests that build widgets.
 function(basisview_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   basisview_target_options(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  set(properties LABELS ${ARG_LABEL})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

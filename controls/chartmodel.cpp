@@ -62,19 +62,12 @@ bool TChartModel::FitVerticalRange(int layer, double marginPercent) {
     const std::optional<TRange> range =
         controls::FitVerticalRange(list_.Items(), layer, marginPercent, scale.MinRange);
     if (!range) return false;
-    scale.SetRange(*range);
+    scale.Range = *range;
     return true;
 }
 
 void TChartModel::Add(TItemKind kind, double x, double y) {
-    list_.Append(TDisplayItem{.Kind = kind,
-                              .X = x,
-                              .Y = y,
-                              .Layer = currentLayer_,
-                              .Class = attributes_.Class,
-                              .Color = attributes_.Color,
-                              .PenStyle = attributes_.PenStyle,
-                              .LineWidth = attributes_.LineWidth});
+    list_.Append(TDisplayItem{.Kind = kind, .X = x, .Y = y, .Layer = currentLayer_, .Attributes = attributes_});
 }
 
 }  // namespace controls

@@ -30,8 +30,8 @@ struct TRange {
 // One axis of a layer. Only visible scales are painted; an invisible scale
 // still maps the items of its layer.
 struct TScale {
-    double RangeLow = 0.0;
-    double RangeHigh = 1.0;
+    // RangeLow and RangeHigh of the chart's settings.
+    TRange Range{0.0, 1.0};
     // A fitted range narrower than 0.99 * MinRange is not applied.
     double MinRange = 1e-10;
     bool Visible = false;
@@ -48,12 +48,6 @@ struct TScale {
     bool Logarithmic = false;
     QRgb ColorScale = qRgb(0, 0, 0);
     TLabelType LabelType = ftNum;
-
-    TRange Range() const { return {RangeLow, RangeHigh}; }
-    void SetRange(TRange range) {
-        RangeLow = range.Low;
-        RangeHigh = range.High;
-    }
 };
 
 struct TLayerScales {
@@ -69,6 +63,8 @@ struct TDrawAttributes {
     QRgb Color = qRgb(0, 0, 0);
     TPenStyle PenStyle = psSolid;
     int LineWidth = 1;
+
+    friend bool operator==(const TDrawAttributes&, const TDrawAttributes&) = default;
 };
 
 struct TDisplayItem {
@@ -76,10 +72,7 @@ struct TDisplayItem {
     double X = 0.0;
     double Y = 0.0;
     int Layer = 1;  // 1 .. kLayerCount
-    quint8 Class = 0;
-    QRgb Color = qRgb(0, 0, 0);
-    TPenStyle PenStyle = psSolid;
-    int LineWidth = 1;
+    TDrawAttributes Attributes;
 
     friend bool operator==(const TDisplayItem&, const TDisplayItem&) = default;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decimaltext.h"
+
 namespace controls {
 
 namespace {
@@ -10,22 +12,12 @@ namespace {
 // llround is defined only while the result fits in a long long.
 constexpr double kLargestRoundable = 9.2e18;
 
-constexpr int kMaxPrecision = 17;
-
-bool ShowsZero(const QString& text) {
-    for (QChar c : text) {
-        if (c == u'e' || c == u'E') break;  // the exponent does not decide the sign
-        if (c.isDigit() && c != u'0') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 QString FormatNumLabelValue(double value, TDisplayType type, int precision, bool comma,
                             bool forcePlusSign) {
     if (!std::isfinite(value)) return {};
-    precision = std::clamp(precision, 0, kMaxPrecision);
+    precision = std::clamp(precision, 0, kMaxDecimals);
 
     QString text;
     switch (type) {
@@ -34,7 +26,7 @@ QString FormatNumLabelValue(double value, TDisplayType type, int precision, bool
             text = QString::number(std::llround(value));
             break;
         case dtFixP:
-            text = QString::number(value, 'f', precision);
+            text = FixedDecimals(value, precision);
             break;
         case dtExp:
             text = QString::number(value, 'e', precision);
@@ -43,9 +35,8 @@ QString FormatNumLabelValue(double value, TDisplayType type, int precision, bool
 
     // -0.4 shown as an integer, or -0.001 with two decimals, reads as zero
     // and gets no sign.
-    const bool zero = ShowsZero(text);
-    if (zero && text.startsWith(u'-')) text.remove(0, 1);
-    if (forcePlusSign && !zero && !text.startsWith(u'-')) text.prepend(u'+');
+    text = WithoutMinusOnZero(text);
+    if (forcePlusSign && !ShowsZero(text) && !text.startsWith(u'-')) text.prepend(u'+');
     if (comma) text.replace(u'.', u',');
     return text;
 }

@@ -13,6 +13,7 @@
 #include "colors.h"
 #include "columnspans.h"
 #include "devicegrid.h"
+#include "scalelayout.h"
 #include "ticks.h"
 #include "setter.h"
 #include "windowfont.h"
@@ -21,10 +22,6 @@ using namespace controls;
 
 namespace {
 
-constexpr int kMajorTickLength = 5;
-constexpr int kMinorTickLength = 3;
-// Gap between the end of a labelled tick and its label.
-constexpr int kLabelGap = 2;
 constexpr QRgb kGridColor = qRgb(0xC0, 0xC0, 0xC0);
 // Above this many items per pixel column the polylines are thinned to each
 // column's span. Well above the viewer's 1024 points on 548 columns, which
@@ -49,48 +46,7 @@ Qt::PenStyle QtPenStyle(TPenStyle style) {
     return Qt::SolidLine;
 }
 
-// A horizontal scale is drawn along the bottom unless it asks for the top;
-// a vertical one along the left unless it asks for the right.
-bool OnFarSide(const TScale& scale, bool horizontal) {
-    return horizontal ? scale.ScaleLocation == slTop : scale.ScaleLocation == slRight;
-}
-
-// Where PaintScale can draw for a scale: its axis line along the frame, the
-// ticks (at values inside the range, so along the plot area's length) and
-// the label boxes, one pixel wider for the glyphs' overhang. The parts that
-// a new range moves leave out the axis line, which only a range turning
-// invalid takes away.
-QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSize chart,
-                    bool withAxisLine) {
-    const int labelHeight = QFontMetrics(WindowFont()).height();
-    const int gap = kMajorTickLength + kLabelGap;
-    const bool farSide = OnFarSide(scale, horizontal);
-    QRegion extent;
-    if (horizontal) {
-        const int axis = farSide ? area.top() - 1 : area.bottom() + 1;
-        const int tickEnd = farSide ? axis - kMajorTickLength : axis + kMajorTickLength;
-        if (withAxisLine) extent += QRect(area.left() - 1, axis, area.width() + 2, 1);
-        extent += QRect(area.left(), std::min(axis, tickEnd), area.width(), kMajorTickLength + 1);
-        if (scale.LabelType != ftNoFigs) {
-            const int top = farSide ? axis - gap - labelHeight : axis + gap;
-            extent += QRect(0, top, chart.width(), labelHeight);
-        }
-    } else {
-        const int axis = farSide ? area.right() + 1 : area.left() - 1;
-        const int tickEnd = farSide ? axis + kMajorTickLength : axis - kMajorTickLength;
-        if (withAxisLine) extent += QRect(axis, area.top() - 1, 1, area.height() + 2);
-        extent += QRect(std::min(axis, tickEnd), area.top(), kMajorTickLength + 1, area.height());
-        if (scale.LabelType != ftNoFigs) {
-            const int rows = area.height() - 1 + labelHeight;
-            const int top = area.top() - labelHeight / 2;
-            if (farSide)
-                extent += QRect(axis + gap - 1, top, chart.width() - (axis + gap - 1), rows);
-            else
-                extent += QRect(0, top, axis - gap + 1, rows);
-        }
-    }
-    return extent;
-}
+int LabelHeight() { return QFontMetrics(WindowFont()).height(); }
 
 // A pen whose width is whole device pixels (DevicePenWidth), so that its
 // lines keep one width at fractional scales; at scale 1 it draws as a plain
@@ -120,18 +76,18 @@ void TPlotChart::AddPenLine(double x, double y) { model_.AddPenLine(x, y); }
 // --- Scales and fitting ----------------------------------------------------
 
 void TPlotChart::FitVerticalRange(int layer, double marginPercent) {
-    const bool wasValid = TChartModel::IsLayer(layer) && model_.Layer(layer).Y.Range().IsValid();
+    const bool wasValid = TChartModel::IsLayer(layer) && model_.Layer(layer).Y.Range.IsValid();
     if (!model_.FitVerticalRange(layer, marginPercent) || !autoRedraw_) return;
     // A new vertical range moves the items, the grid, and the ticks and
     // labels of that one scale; the rest of the chart stays as it is.
     const QRect area = PlotArea();
     const TScale& scale = model_.Layer(layer).Y;
-    if (area.isEmpty() || !wasValid || !scale.Range().IsValid()) {
+    if (area.isEmpty() || !wasValid || !scale.Range.IsValid()) {
         update();
         return;
     }
     QRegion changed(area);
-    if (scale.Visible) changed += ScaleExtent(scale, area, false, size(), false);
+    if (scale.Visible) changed += ScaleExtent(scale, area, false, size(), LabelHeight(), false);
     update(changed);
 }
 
@@ -194,16 +150,16 @@ void TPlotChart::SetGridStyle(TGridStyle style) {
 }
 
 void TPlotChart::SetScale1XRangeLow(double value) {
-    if (StoreIfChanged(model_.Layer(1).X.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.Range.Low, value)) update();
 }
 void TPlotChart::SetScale1XRangeHigh(double value) {
-    if (StoreIfChanged(model_.Layer(1).X.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).X.Range.High, value)) update();
 }
 void TPlotChart::SetScale1YRangeLow(double value) {
-    if (StoreIfChanged(model_.Layer(1).Y.RangeLow, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.Range.Low, value)) update();
 }
 void TPlotChart::SetScale1YRangeHigh(double value) {
-    if (StoreIfChanged(model_.Layer(1).Y.RangeHigh, value)) update();
+    if (StoreIfChanged(model_.Layer(1).Y.Range.High, value)) update();
 }
 
 QSize TPlotChart::sizeHint() const { return QSize(400, 300); }
@@ -246,9 +202,11 @@ void TPlotChart::paintEvent(QPaintEvent* event) {
     const QRegion& region = event->region();
     for (int layer = 1; layer <= kLayerCount; ++layer) {
         const TLayerScales& scales = model_.Layer(layer);
-        if (scales.X.Visible && region.intersects(ScaleExtent(scales.X, area, true, size(), true)))
+        if (scales.X.Visible &&
+            region.intersects(ScaleExtent(scales.X, area, true, size(), LabelHeight(), true)))
             PaintScale(painter, scales.X, area, true);
-        if (scales.Y.Visible && region.intersects(ScaleExtent(scales.Y, area, false, size(), true)))
+        if (scales.Y.Visible &&
+            region.intersects(ScaleExtent(scales.Y, area, false, size(), LabelHeight(), true)))
             PaintScale(painter, scales.Y, area, false);
     }
 
@@ -263,15 +221,15 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
                              gridStyle_ == gsDots ? Qt::DotLine : Qt::SolidLine));
     const TScale& x = model_.Layer(1).X;
     const TScale& y = model_.Layer(1).Y;
-    if (x.Visible && x.Range().IsValid()) {
-        for (const TTick& tick : ChooseTicks(x.Range(), x.MinTicks, x.DecPlaces).Major) {
-            const int column = MapToPixelX(tick.Value, x.Range(), area);
+    if (x.Visible && x.Range.IsValid()) {
+        for (const TTick& tick : ChooseTicks(x.Range, x.MinTicks, x.DecPlaces).Major) {
+            const int column = MapToPixelX(tick.Value, x.Range, area);
             painter.drawLine(column, area.top(), column, area.bottom());
         }
     }
-    if (y.Visible && y.Range().IsValid()) {
-        for (const TTick& tick : ChooseTicks(y.Range(), y.MinTicks, y.DecPlaces).Major) {
-            const int row = MapToPixelY(tick.Value, y.Range(), area);
+    if (y.Visible && y.Range.IsValid()) {
+        for (const TTick& tick : ChooseTicks(y.Range, y.MinTicks, y.DecPlaces).Major) {
+            const int row = MapToPixelY(tick.Value, y.Range, area);
             painter.drawLine(area.left(), row, area.right(), row);
         }
     }
@@ -280,56 +238,22 @@ void TPlotChart::PaintGrid(QPainter& painter, const QRect& area) const {
 
 void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect& area,
                             bool horizontal) const {
-    const TRange range = scale.Range();
-    if (!range.IsValid()) return;
-    const TTickSet ticks = ChooseTicks(range, scale.MinTicks, scale.DecPlaces);
-    const bool farSide = OnFarSide(scale, horizontal);
-    // The axis runs along the frame line of its side; ticks point outwards.
-    const int axis = horizontal ? (farSide ? area.top() - 1 : area.bottom() + 1)
-                                : (farSide ? area.right() + 1 : area.left() - 1);
-    const int outwards = farSide ? (horizontal ? -1 : 1) : (horizontal ? 1 : -1);
-
     painter.save();
     const QColor color = QColor::fromRgba(scale.ColorScale);
     painter.setPen(DevicePen(color, 1, painter.deviceTransform()));
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
-
-    auto position = [&](double value) {
-        return horizontal ? MapToPixelX(value, range, area) : MapToPixelY(value, range, area);
-    };
-    auto drawTick = [&](int at, int length) {
-        const int end = axis + outwards * length;
-        if (horizontal)
-            painter.drawLine(at, axis, at, end);
-        else
-            painter.drawLine(axis, at, end, at);
-    };
-
-    // The axis line is the frame's side, filled as the frame is.
-    const TFrameSide side = horizontal ? (farSide ? fsdTop : fsdBottom) : (farSide ? fsdRight : fsdLeft);
-    painter.fillRect(FrameLine(area, side, 1, painter.deviceTransform()), color);
-
-    if (scale.ShortTicks) {
-        for (double value : ticks.Minor) drawTick(position(value), kMinorTickLength);
+    const TScaleLayout layout =
+        LayoutScale(scale, area, horizontal,
+                    {metrics.height(), [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }});
+    if (!layout.Axis.isNull()) {
+        // The axis line is the frame's side, filled as the frame is.
+        painter.fillRect(FrameLine(area, layout.Side, 1, painter.deviceTransform()), color);
     }
-    for (const TTick& tick : ticks.Major) {
-        const int at = position(tick.Value);
-        drawTick(at, kMajorTickLength);
-        if (scale.LabelType == ftNoFigs) continue;
-
-        const int labelWidth = metrics.horizontalAdvance(tick.Label);
-        const int gap = kMajorTickLength + kLabelGap;
-        QRect box;
-        if (horizontal) {
-            const int top = farSide ? axis - gap - metrics.height() : axis + gap;
-            box = QRect(at - labelWidth / 2, top, labelWidth, metrics.height());
-        } else {
-            const int left = farSide ? axis + gap : axis - gap - labelWidth;
-            box = QRect(left, at - metrics.height() / 2, labelWidth, metrics.height());
-        }
-        painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, tick.Label);
-    }
+    for (const QLine& tick : layout.MinorTicks) painter.drawLine(tick);
+    for (const QLine& tick : layout.MajorTicks) painter.drawLine(tick);
+    for (const TScaleLabel& label : layout.Labels)
+        painter.drawText(label.Box, Qt::AlignCenter | Qt::TextDontClip, label.Text);
     painter.restore();
 }
 
@@ -349,9 +273,9 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     run.Reserve(thin ? 4 * columns + 8 : items.size() + 1);
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
-        if (runStyle && run.Size() >= 2 && runStyle->PenStyle != psClear) {
-            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Color), runStyle->LineWidth,
-                                     painter.deviceTransform(), QtPenStyle(runStyle->PenStyle)));
+        if (runStyle && run.Size() >= 2 && runStyle->Attributes.PenStyle != psClear) {
+            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Attributes.Color), runStyle->Attributes.LineWidth,
+                                     painter.deviceTransform(), QtPenStyle(runStyle->Attributes.PenStyle)));
             painter.drawPolyline(run.Points());
         }
         run.Clear();
@@ -369,8 +293,8 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
         const int layer = std::clamp(item.Layer, 1, kLayerCount);
         if (layer != rangesLayer) {
             const TLayerScales& scales = model_.Layer(layer);
-            xRange = scales.X.Range();
-            yRange = scales.Y.Range();
+            xRange = scales.X.Range;
+            yRange = scales.Y.Range;
             rangesValid = xRange.IsValid() && yRange.IsValid();
             rangesLayer = layer;
         }
@@ -383,9 +307,9 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
         const QPoint point(MapToPixelX(item.X, xRange, area), MapToPixelY(item.Y, yRange, area));
 
         if (item.Kind == ikLine && penKnown) {
-            const bool sameStyle = runStyle && runStyle->Color == item.Color &&
-                                   runStyle->PenStyle == item.PenStyle &&
-                                   runStyle->LineWidth == item.LineWidth;
+            const bool sameStyle = runStyle && runStyle->Attributes.Color == item.Attributes.Color &&
+                                   runStyle->Attributes.PenStyle == item.Attributes.PenStyle &&
+                                   runStyle->Attributes.LineWidth == item.Attributes.LineWidth;
             if (!sameStyle) {
                 flush();
                 run.Add(pen);

@@ -112,10 +112,10 @@ public:
     bool AutoRedraw() const { return autoRedraw_; }
     void SetAutoRedraw(bool on) { autoRedraw_ = on; }
 
-    double Scale1XRangeLow() const { return Scale1X().RangeLow; }
-    double Scale1XRangeHigh() const { return Scale1X().RangeHigh; }
-    double Scale1YRangeLow() const { return Scale1Y().RangeLow; }
-    double Scale1YRangeHigh() const { return Scale1Y().RangeHigh; }
+    double Scale1XRangeLow() const { return Scale1X().Range.Low; }
+    double Scale1XRangeHigh() const { return Scale1X().Range.High; }
+    double Scale1YRangeLow() const { return Scale1Y().Range.Low; }
+    double Scale1YRangeHigh() const { return Scale1Y().Range.High; }
     void SetScale1XRangeLow(double value);
     void SetScale1XRangeHigh(double value);
     void SetScale1YRangeLow(double value);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "decimaltext.h"
+
 namespace controls {
 
 namespace {
@@ -47,13 +49,7 @@ QString DecimalLabel(long long n, int exponent, int decPlaces) {
     const bool exact = std::abs(exponent) <= kMaxExactExponent;
     if (!exact) return QString::number(DecimalToDouble(n, exponent), 'g', 6);
 
-    if (decPlaces >= 0) {
-        QString text = QString::number(DecimalToDouble(n, exponent), 'f', decPlaces);
-        // A small negative value rounded to zero decimals must not read "-0".
-        if (text.startsWith(u'-') && text.count(u'0') == text.size() - 1 - text.count(u'.'))
-            text.remove(0, 1);
-        return text;
-    }
+    if (decPlaces >= 0) return FixedDecimals(DecimalToDouble(n, exponent), decPlaces);
 
     QString digits = QString::number(std::llabs(n));
     if (n == 0) return QStringLiteral("0");

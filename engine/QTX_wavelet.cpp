@@ -1,10 +1,12 @@
 #include "QTX_wavelet.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
+#include "QTX_step_scratch.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -68,6 +70,9 @@ void TWavelet1D::SetSize(int value) {
         ZeroData();
         return;
     }
+    // The old scratch goes first, so that it never stands beside the old
+    // buffer and the new one at once.
+    FScratch.reset();
     std::vector<Extended> fresh;
     try {
         fresh.assign(static_cast<std::size_t>(value), 0.0L);
@@ -101,17 +106,23 @@ void TWavelet1D::SetElement(int Index, double Value) {
     FData[static_cast<std::size_t>(Index - 1)] = Value;
 }
 
-void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
+QTX::StepScratch& TWavelet1D::Scratch() {
+    if (!FScratch) FScratch = std::make_unique<QTX::StepScratch>();
+    return *FScratch;
+}
+
+void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse, &Scratch()); }
 
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     Levels = std::max(Levels, 1);
     if (FSize < 2) return;
-    // One scratch array serves all the steps. Forward, the first step needs
-    // the largest, so a failure comes before anything has run, as it would
-    // with a fresh array a step. Inverse, the steps grow: the largest is
-    // tried first, and if it cannot be had each step grows the array in
-    // turn, so the steps that fit still run before the one that does not.
-    QTX::StepScratch scratch;
+    // The component's scratch array serves all the steps. Forward, the first
+    // step needs the largest, so a failure comes before anything has run, as
+    // it would with a fresh array a step. Inverse, the steps grow: the
+    // largest is tried first, and if it cannot be had each step grows the
+    // array in turn, so the steps that fit still run before the one that
+    // does not.
+    QTX::StepScratch& scratch = Scratch();
     int steps = 0;
     if (Inverse) {
         const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);

@@ -36,10 +36,15 @@
 //     thread count must not be negative            (SetThreads)
 //   The scratch array of a step is not guarded: std::bad_alloc reaches the
 //   caller, and that step has not touched the buffer.
+// - Memory: the steps work in a scratch array as large as the buffer,
+//   which the component keeps from one call to the next (mapping and
+//   faulting in fresh pages on every call costs about a fifth of a long
+//   transform). SetSize with a new size and the destructor give it back.
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -151,6 +156,8 @@ private:
     // Offset >= 0 and Offset + Length <= Size. The steps of one multi-level
     // call share their scratch array.
     void TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch = nullptr);
+    // The scratch array kept between calls, made on first use.
+    QTX::StepScratch& Scratch();
 
     [[noreturn]] void RaiseError(const char* text) const;
 
@@ -163,4 +170,5 @@ private:
     TWLSigExtMode FSignalExtMode;
     TWaveletFamily FWaveletFamily;
     int FThreads;  // 0: all the process may use
+    std::unique_ptr<QTX::StepScratch> FScratch;
 };

@@ -41,6 +41,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME basisview)
 set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION science)
+# The window asks for Liberation Sans, which has the widths its layout was
+# drawn for; without it DejaVu Sans stands in, which fontconfig always has.
+set(CPACK_DEBIAN_VIEWER_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_DEBIAN_VIEWER_DESCRIPTION [[
 viewer of individual Daubechies wavelets
 A desktop viewer of the orthonormal Daubechies wavelet basis, orders 1 to 30,

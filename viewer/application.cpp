@@ -1,9 +1,16 @@
 #include "application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// The desktop matches the windows to the installed menu entry by this name,
+// and the icon is the one installed under it; run from the build tree, the
+// theme has no such icon and the windows get none.
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setDesktopFileName(QStringLiteral(BASISVIEW_APP_ID));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(BASISVIEW_APP_ID)));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

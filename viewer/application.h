@@ -15,6 +15,8 @@
 // whatever else reaches the event loop, as a last resort.
 class TApplication : public QApplication {
 public:
+    // Names the program to the desktop by its application id (the packaged
+    // menu entry's name) and gives every window the icon of that name.
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -1,12 +1,14 @@
 #include "mainfrm.h"
 
 #include <QShowEvent>
-#include <QVariant>
-#include <utility>
 
 #include "application.h"
+#include "basis_display.h"
+#include "chart_settings.h"
 #include "colors.h"
 #include "frameplacer.h"
+#include "stored_settings.h"
+#include "ui_mainfrm.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -17,12 +19,16 @@ static void InitViewerResources() { Q_INIT_RESOURCE(viewer); }
 namespace {
 
 // DWT1's stored settings, applied through its setters in property order.
-const std::pair<const char*, QVariant> kDWT1Settings[] = {
+const TStoredSetting kDWT1Settings[] = {
     {"WaveletFamily", QStringLiteral("wlfDaubechies")},
     {"Order", 1},
     {"Size", 1024},
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
+
+// Synthesis over the full depth of the 1024 = 2^10 samples, so every
+// coefficient gives one basis function over all of them.
+constexpr int kLevels = 10;
 
 // Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
@@ -31,7 +37,7 @@ constexpr QPoint kDesignedPosition{337, 234};
 
 // Form1 is valid from the start of construction, so every handler can use
 // it, and cleared again if construction fails.
-TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
+TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     Form1 = this;
     InitViewerResources();
     // Window settings that the form's XML cannot express: the font and colour
@@ -47,11 +53,23 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent), DWT1(nullptr) {
 
     DWT1 = new TWavelet1D(this);
     DWT1->setObjectName(QStringLiteral("DWT1"));
-    for (const auto& [name, value] : kDWT1Settings) DWT1->setProperty(name, value);
+    ApplyStoredSettings(*DWT1, kDWT1Settings);
 
     // Builds the controls, applies their stored settings and, last, binds the
     // handlers: nothing reaches ShowWavelet before the window is shown.
-    setupUi(this);
+    Ui::TForm1 form;
+    form.setupUi(this);
+    RC1 = form.RC1;
+    Panel1 = form.Panel1;
+    SBarOrder = form.SBarOrder;
+    Label2 = form.Label2;
+    NLabOrder = form.NLabOrder;
+    Label1 = form.Label1;
+    SBarCoeff = form.SBarCoeff;
+    NLabCoeff = form.NLabCoeff;
+    BButExit = form.BButExit;
+    ApplyStoredSettings(*RC1, ViewerChartSettings());
+
     Label1->adjustSize();
     Label2->adjustSize();
     setFixedSize(size());
@@ -88,17 +106,11 @@ void TForm1::ShowWavelet() {
     const int order = SBarOrder->value();
     NLabOrder->SetValue(order);
 
-    DWT1->ZeroData();
-    DWT1->SetOrder(order);
-    DWT1->SetElement(coefficient, 1.0);
-    DWT1->InverseLevels(10);
-
-    RC1->ClearDisplayList();
-    RC1->AddPenMove(1, DWT1->GetElement(1));
-    const int size = DWT1->Size();
-    for (int i = 1; i <= size; ++i) RC1->AddPenLine(i, DWT1->GetElement(i));
-    RC1->FitVerticalRange(1, 5.0);
-    RC1->Redisplay();
+    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kLevels).
+    SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
+    // ClearDisplayList, a pen move and a line for every sample, the vertical
+    // fit with 5 % margins, Redisplay.
+    PlotBasisFunction(*RC1, *DWT1);
     DescribeChart(order, coefficient);
 }
 
@@ -113,6 +125,6 @@ void TForm1::DescribeChart(int order, int coefficient) {
             .arg(coefficient)
             .arg(order)
             .arg(DWT1->Size())
-            .arg(RC1->Scale1Y().RangeLow, 0, 'g', 4)
-            .arg(RC1->Scale1Y().RangeHigh, 0, 'g', 4));
+            .arg(RC1->Scale1Y().Range.Low, 0, 'g', 4)
+            .arg(RC1->Scale1Y().Range.High, 0, 'g', 4));
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QFrame>
+#include <QLabel>
 #include <QWidget>
 
 #include "QTX_wavelet.h"
-#include "ui_mainfrm.h"
+#include "bitbtn.h"
+#include "numlabel.h"
+#include "plotchart.h"
+#include "scrollbar.h"
 
 // The viewer's one window. Its controls come from the stored description
-// (mainfrm.ui); the wavelet component DWT1 is non-visual, so the constructor
+// (mainfrm.ui, through the Ui class uic makes of it, which stays inside
+// mainfrm.cpp); the wavelet component DWT1 is non-visual, so the constructor
 // builds it from its stored settings before the form's handlers are bound.
 // The chosen order and index live only in the two scroll bars' positions.
-class TForm1 : public QWidget, private Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
@@ -19,17 +25,18 @@ public:
     // Recomputes the chosen basis function and hands it to the chart.
     void ShowWavelet();
 
-    // The components, named as in the stored description.
-    TWavelet1D* DWT1;
-    using Ui::TForm1::BButExit;
-    using Ui::TForm1::Label1;
-    using Ui::TForm1::Label2;
-    using Ui::TForm1::NLabCoeff;
-    using Ui::TForm1::NLabOrder;
-    using Ui::TForm1::Panel1;
-    using Ui::TForm1::RC1;
-    using Ui::TForm1::SBarCoeff;
-    using Ui::TForm1::SBarOrder;
+    // The components, named as in the stored description; the window owns
+    // them all.
+    TWavelet1D* DWT1 = nullptr;
+    TPlotChart* RC1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TScrollBar* SBarOrder = nullptr;
+    QLabel* Label2 = nullptr;
+    TNumLabel* NLabOrder = nullptr;
+    QLabel* Label1 = nullptr;
+    TScrollBar* SBarCoeff = nullptr;
+    TNumLabel* NLabCoeff = nullptr;
+    TBitBtn* BButExit = nullptr;
 
 signals:
     // Raised when the window is about to be shown, before it is drawn.

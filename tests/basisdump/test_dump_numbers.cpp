@@ -13,7 +13,8 @@
 
 #include "QTX_wavelet.h"
 #include "dump_program.h"
-#include "extended_bits.h"
+#include "hex.h"
+#include "viewer_sequence.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct BasisCase {
 void Synthesise(TWavelet1D& wavelet, const BasisCase& c) {
     wavelet.SetSize(c.size);
     wavelet.SetSignalExtMode(c.extMode);
-    wavelet.ZeroData();
-    wavelet.SetOrder(c.order);
-    wavelet.SetElement(c.index, 1.0);
-    wavelet.InverseLevels(c.levels);
+    SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
 }
 
 QStringList BasisArguments(const BasisCase& c) {
@@ -84,7 +82,7 @@ TEST(DumpNumbers, SamplesAreTheComponentsToTheBit) {
             const Extended expected = wavelet.Data()[static_cast<std::size_t>(i - 1)];
             ASSERT_EQ(Hex(value), Hex(wavelet.GetElement(i)))
                 << "sample " << i << ": " << fields[1];
-            ASSERT_TRUE(SameExtendedBits(exact, expected))
+            ASSERT_TRUE(SameBits(exact, expected))
                 << "sample " << i << ": expected " << Hex(expected) << ", written " << fields[2];
         }
     }
@@ -157,13 +155,13 @@ TEST(DumpNumbers, FiltersAreTheComponentsToTheBit) {
             EXPECT_EQ(fields[0], std::to_string(k));
             const Extended low = wavelet.LowPass()[k];
             const Extended high = wavelet.HighPass()[k];
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[1]), low))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[1]), low))
                 << "h_" << k << " " << fields[1] << " vs " << Hex(low);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[2]), high))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[2]), high))
                 << "g_" << k << " " << fields[2] << " vs " << Hex(high);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[3]), low))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[3]), low))
                 << "h_" << k << " " << fields[3] << " vs " << Hex(low);
-            EXPECT_TRUE(SameExtendedBits(ParseExtended(fields[4]), high))
+            EXPECT_TRUE(SameBits(ParseExtended(fields[4]), high))
                 << "g_" << k << " " << fields[4] << " vs " << Hex(high);
         }
     }

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include "dump_program.h"
+#include "picture_assertions.h"
+#include "viewer_curve.h"
+#include "viewer_sequence.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -19,17 +22,6 @@ QImage ViewerChart(TForm1& form, int order, int coefficient) {
     ShowWith(form, order, coefficient);
     DeliverPendingEvents();
     return form.RC1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Where two pictures of one size differ: the count and the first pixel.
-std::string Differences(const QImage& expected, const QImage& actual) {
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (expected.pixel(x, y) != actual.pixel(x, y) && count++ == 0)
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    return std::to_string(count) + " pixels differ" + first;
 }
 
 }  // namespace
@@ -59,8 +51,44 @@ TEST(DumpPictures, PngIsTheViewersChart) {
         const QImage expected = ViewerChart(form, order, coefficient);
         const QImage written =
             QImage(QDir(folder.path()).filePath(name), "PNG").convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(written.size(), expected.size());
-        EXPECT_TRUE(written == expected) << Differences(expected, written);
+        EXPECT_TRUE(SamePicture(expected, written));
+    }
+}
+
+// Any other number of samples: the viewer's chart with its horizontal range
+// set to that number, showing the samples handed over as the viewer does.
+TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 form;
+    ASSERT_TRUE(ShowAndWait(form));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    const struct {
+        int order, index, size, levels;
+    } cases[] = {{3, 5, 256, 8}, {2, 2, 4096, 12}, {1, 3, 8, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        const DumpRun run = RunDumpProgram({"--order", QString::number(c.order), "--index", QString::number(c.index),
+                                            "--size", QString::number(c.size), "--levels",
+                                            QString::number(c.levels), "--png", "chart.png", "--force"},
+                                           folder.path());
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+        TWavelet1D wavelet;
+        wavelet.SetSize(c.size);
+        SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
+        TPlotChart& chart = *form.RC1;
+        chart.SetScale1XRangeHigh(c.size);
+        chart.ClearDisplayList();
+        AddCurveAsTheViewerDoes(chart, Elements(wavelet));
+        chart.FitVerticalRange(1, 5.0);
+        chart.Redisplay();
+        DeliverPendingEvents();
+        const QImage expected = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage written =
+            QImage(QDir(folder.path()).filePath("chart.png"), "PNG").convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(SamePicture(expected, written));
     }
 }
 

@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "chartmodel.h"
-#include "hexfloat.h"
+#include "bit_assertions.h"
+#include "viewer_curve.h"
 
 using namespace controls;
 
 namespace {
-
-// The samples the viewer hands to the chart: a pen move to the first sample,
-// then a line to every sample (the first of which adds no visible segment).
-void AddCurve(TChartModel& model, const std::vector<double>& ys) {
-    model.AddPenMove(1, ys.front());
-    for (std::size_t i = 0; i < ys.size(); ++i) model.AddPenLine(double(i + 1), ys[i]);
-}
 
 std::vector<double> Repeat(std::initializer_list<std::pair<double, int>> runs) {
     std::vector<double> ys;
@@ -44,7 +38,7 @@ TEST(DisplayList, GrowsInWholeStepsAndClearGivesStorageBack) {
     for (int round = 0; round < 2; ++round) {
         model.ClearDisplayList();
         EXPECT_EQ(model.DisplayList().Capacity(), 0u);
-        AddCurve(model, std::vector<double>(1024, 0.5));
+        AddCurveAsTheViewerDoes(model, std::vector<double>(1024, 0.5));
         EXPECT_EQ(model.DisplayList().Size(), 1025u);
         EXPECT_EQ(model.DisplayList().Capacity(), 2000u);
     }
@@ -80,22 +74,18 @@ TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
     model.SetCurrentLayer(1);
 
     ASSERT_EQ(model.DisplayList().Size(), 2u);
-    EXPECT_EQ(model.DisplayList()[0], (TDisplayItem{.Kind = ikPenMove,
-                                                    .X = 1.5,
-                                                    .Y = -2.25,
-                                                    .Layer = 1,
-                                                    .Class = 0,
-                                                    .Color = qRgb(0, 0, 0),
-                                                    .PenStyle = psSolid,
-                                                    .LineWidth = 1}));
-    EXPECT_EQ(model.DisplayList()[1], (TDisplayItem{.Kind = ikLine,
-                                                    .X = 3,
-                                                    .Y = 4,
-                                                    .Layer = 4,
-                                                    .Class = 7,
-                                                    .Color = qRgb(255, 0, 0),
-                                                    .PenStyle = psDot,
-                                                    .LineWidth = 3}));
+    EXPECT_EQ(model.DisplayList()[0],
+              (TDisplayItem{.Kind = ikPenMove,
+                            .X = 1.5,
+                            .Y = -2.25,
+                            .Layer = 1,
+                            .Attributes = {.Class = 0, .Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
+    EXPECT_EQ(model.DisplayList()[1],
+              (TDisplayItem{.Kind = ikLine,
+                            .X = 3,
+                            .Y = 4,
+                            .Layer = 4,
+                            .Attributes = {.Class = 7, .Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
 }
 
 TEST(DisplayList, CurrentLayerIsClampedToTheSixteenLayers) {
@@ -140,14 +130,14 @@ TEST(FitVerticalRange, GivesTheExactRangesOfTheViewersCurves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TChartModel model;
-        model.Layer(1).X.SetRange({0, 1024});
-        model.Layer(1).Y.SetRange({-1, 1});
-        AddCurve(model, c.ys);
+        model.Layer(1).X.Range = {0, 1024};
+        model.Layer(1).Y.Range = {-1, 1};
+        AddCurveAsTheViewerDoes(model, c.ys);
 
         EXPECT_TRUE(model.FitVerticalRange(1, 5.0));
-        EXPECT_DOUBLE_BITS_EQ(c.low, model.Layer(1).Y.RangeLow);
-        EXPECT_DOUBLE_BITS_EQ(c.high, model.Layer(1).Y.RangeHigh);
-        EXPECT_EQ(model.Layer(1).X.Range(), (TRange{0, 1024}));
+        EXPECT_DOUBLE_BITS_EQ(c.low, model.Layer(1).Y.Range.Low);
+        EXPECT_DOUBLE_BITS_EQ(c.high, model.Layer(1).Y.Range.High);
+        EXPECT_EQ(model.Layer(1).X.Range, (TRange{0, 1024}));
     }
 }
 
@@ -159,11 +149,11 @@ TEST(FitVerticalRange, LooksOnlyAtItemsOfTheGivenLayer) {
 
     // Layer 1 holds no item: both ends start at 0, then the equal-values rule.
     EXPECT_TRUE(model.FitVerticalRange(1, 5.0));
-    EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+    EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
 
     EXPECT_TRUE(model.FitVerticalRange(2, 0.0));
-    EXPECT_EQ(model.Layer(2).Y.Range(), (TRange{-100, 100}));
-    EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+    EXPECT_EQ(model.Layer(2).Y.Range, (TRange{-100, 100}));
+    EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
 }
 
 TEST(FitVerticalRange, KeepsTheOldRangeWhenTheFitIsNarrowerThanMinRange) {
@@ -183,12 +173,12 @@ TEST(FitVerticalRange, KeepsTheOldRangeWhenTheFitIsNarrowerThanMinRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TChartModel model;
-        model.Layer(1).Y.SetRange({-7, 7});
+        model.Layer(1).Y.Range = {-7, 7};
         model.Layer(1).Y.MinRange = c.minRange;
         for (double y : c.ys) model.AddPenLine(0, y);
 
         EXPECT_EQ(model.FitVerticalRange(1, 0.0), c.applied);
-        EXPECT_EQ(model.Layer(1).Y.Range(), c.result);
+        EXPECT_EQ(model.Layer(1).Y.Range, c.result);
     }
 }
 
@@ -199,7 +189,7 @@ TEST(FitVerticalRange, IgnoresNaNWhereverItStands) {
         TChartModel model;
         for (double y : ys) model.AddPenLine(0, y);
         model.FitVerticalRange(1, 0.0);
-        EXPECT_EQ(model.Layer(1).Y.Range(), (TRange{-1, 1}));
+        EXPECT_EQ(model.Layer(1).Y.Range, (TRange{-1, 1}));
     }
 }
 
@@ -208,5 +198,5 @@ TEST(FitVerticalRange, RejectsLayersOutsideOneToSixteen) {
     model.AddPenLine(0, 5);
     for (int layer : {0, 17, -1}) EXPECT_FALSE(model.FitVerticalRange(layer, 5.0));
     for (int layer = 1; layer <= kLayerCount; ++layer)
-        EXPECT_EQ(model.Layer(layer).Y.Range(), (TRange{0, 1}));
+        EXPECT_EQ(model.Layer(layer).Y.Range, (TRange{0, 1}));
 }

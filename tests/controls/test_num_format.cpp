@@ -30,6 +30,7 @@ TEST(FormatNumLabelValue, ShowsTheValueAsTheLabelsAreSetUp) {
         {3.14159, dtFixP, 2, false, false, "3.14"},
         {3.14159, dtFixP, 2, true, false, "3,14"},
         {-0.001, dtFixP, 2, false, false, "0.00"},
+        {1.0 / 3, dtFixP, 40, false, false, "0.33333333333333331"},  // at most 17 decimals
         {0.26, dtFixP, 1, false, true, "+0.3"},
         {1234.5, dtExp, 2, false, false, "1.23e+03"},
         {-0.0001, dtExp, 0, false, false, "-1e-04"},

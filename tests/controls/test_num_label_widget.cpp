@@ -73,7 +73,6 @@ TEST(NumLabel, PaintsCentredDarkTextInASunkenButtonFaceField) {
     SetUpViewerLabel(label);
     label.SetValue(2);
     const QImage image = Render(label);
-    image.scaled(image.size() * 8).save(QStringLiteral(CONTROLS_TEST_OUTPUT_DIR "/numlabel_2.png"));
     const QRect field = label.FieldRect();
     ASSERT_EQ(field, QRect(1, 0, 40, 22));
 

@@ -9,8 +9,8 @@
 #include <QPolygon>
 #include <cmath>
 #include <functional>
-#include <string>
 
+#include "picture_assertions.h"
 #include "plotchart.h"
 #include "plotgeometry.h"
 
@@ -22,8 +22,8 @@ namespace {
 // point mapped to its pixel and joined by one solid one-pixel polyline.
 QImage DrawnPointByPoint(const TPlotChart& chart, const QImage& background) {
     const QRect area = chart.PlotArea();
-    const TRange x = chart.Scale1X().Range();
-    const TRange y = chart.Scale1Y().Range();
+    const TRange x = chart.Scale1X().Range;
+    const TRange y = chart.Scale1Y().Range;
     QPolygon polyline;
     for (const TDisplayItem& item : chart.DisplayList().Items())
         polyline << QPoint(MapToPixelX(item.X, x, area), MapToPixelY(item.Y, y, area));
@@ -34,16 +34,6 @@ QImage DrawnPointByPoint(const TPlotChart& chart, const QImage& background) {
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawPolyline(polyline);
     return image;
-}
-
-std::string Differences(const QImage& expected, const QImage& actual) {
-    int count = 0;
-    std::string first;
-    for (int row = 0; row < expected.height(); ++row)
-        for (int column = 0; column < expected.width(); ++column)
-            if (expected.pixel(column, row) != actual.pixel(column, row) && count++ == 0)
-                first = " first at (" + std::to_string(column) + ", " + std::to_string(row) + ")";
-    return std::to_string(count) + " pixels differ" + first;
 }
 
 }  // namespace
@@ -82,6 +72,6 @@ TEST(PlotChartManyPoints, ThinnedCurveCoversTheSamePixels) {
         chart.FitVerticalRange(1, 5.0);
         const QImage drawn = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage expected = DrawnPointByPoint(chart, drawn);
-        EXPECT_TRUE(drawn == expected) << Differences(expected, drawn);
+        EXPECT_TRUE(SamePicture(expected, drawn));
     }
 }

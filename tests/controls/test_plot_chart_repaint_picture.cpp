@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "picture_assertions.h"
 #include "plotchart.h"
+#include "viewer_curve.h"
 #include "widget_probe.h"
 
 using namespace controls;
@@ -46,9 +48,10 @@ const std::vector<Curve>& Curves() {
 // The viewer's update: the list rebuilt, the vertical range fitted, the
 // items shown.
 void ShowCurve(TPlotChart& chart, const Curve& curve) {
+    std::vector<double> samples;
+    for (int i = 1; i <= 1024; ++i) samples.push_back(curve.y(i));
     chart.ClearDisplayList();
-    chart.AddPenMove(1, curve.y(1));
-    for (int i = 1; i <= 1024; ++i) chart.AddPenLine(i, curve.y(i));
+    AddCurveAsTheViewerDoes(chart, samples);
     chart.FitVerticalRange(1, 5.0);
     chart.Redisplay();
     DeliverPendingEvents();
@@ -63,22 +66,6 @@ QImage OnScreen(TPlotChart& chart) {
 
 QImage PaintedAfresh(TPlotChart& chart) {
     return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Equal images, or where they first differ and in how many pixels.
-::testing::AssertionResult SamePicture(const QImage& expected, const QImage& actual) {
-    if (expected.size() != actual.size()) return ::testing::AssertionFailure() << "sizes differ";
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if (expected.pixel(x, y) == actual.pixel(x, y)) continue;
-            if (differing++ == 0) first = QPoint(x, y);
-        }
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
-                                         << first.x() << ", " << first.y() << ")";
 }
 
 struct Layout {
@@ -102,14 +89,14 @@ protected:
         TScale x = chart.Scale1X();
         x.ColorScale = qRgb(0, 0, 200);
         x.ScaleLocation = layout.horizontal;
-        x.RangeLow = 0;
-        x.RangeHigh = 1024;
+        x.Range.Low = 0;
+        x.Range.High = 1024;
         chart.SetScaleX(1, x);
         TScale y = chart.Scale1Y();
         y.ColorScale = qRgb(0, 0, 200);
         y.ScaleLocation = layout.vertical;
-        y.RangeLow = -1;
-        y.RangeHigh = 1;
+        y.Range.Low = -1;
+        y.Range.High = 1;
         chart.SetScaleY(1, y);
         ASSERT_TRUE(ShowAndWait(chart));
     }
@@ -130,7 +117,7 @@ TEST_P(ChartRepaint, AFitThatLeavesNoValidRangeRepaintsTheWholeChart) {
     const double infinity = std::numeric_limits<double>::infinity();
     ShowCurve(chart,
               {"an infinite sample", [infinity](int i) { return i == 5 ? infinity : 1.0 * i; }});
-    ASSERT_FALSE(chart.Scale1Y().Range().IsValid());
+    ASSERT_FALSE(chart.Scale1Y().Range.IsValid());
     ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "after the invalid range";
     ShowCurve(chart, Curves()[0]);
     ASSERT_TRUE(SamePicture(PaintedAfresh(chart), OnScreen(chart))) << "back to a valid range";

@@ -9,25 +9,21 @@
 #include <string>
 
 #include "plotchart.h"
+#include "viewer_chart_layout.h"
 #include "widget_probe.h"
 
 using namespace controls;
 
 namespace {
 
-// The chart as the viewer's window holds it: 618 x 473 below a 65-pixel
-// panel, so at a ratio of 1.5 its top edge falls in the middle of a device
-// pixel.
-constexpr QSize kChartSize(618, 473);
+// The chart as the viewer's window holds it, below a 65-pixel panel, so at a
+// ratio of 1.5 its top edge falls in the middle of a device pixel.
+constexpr QSize kChartSize = kViewerChartSize;
 constexpr int kChartTop = 65;
-const QRect kArea(50, 20, 548, 413);  // the plot area, in chart pixels
+const QRect kArea = kViewerPlotArea;  // in chart pixels
 
 void SetUpChart(TPlotChart& chart, double xHigh, double yHigh) {
-    chart.resize(kChartSize);
-    chart.SetMarginLeft(50);
-    chart.SetMarginRight(20);
-    chart.SetMarginTop(20);
-    chart.SetMarginBottom(40);
+    SetViewerChartLayout(chart);
     chart.SetScale1XRangeLow(0);
     chart.SetScale1XRangeHigh(xHigh);
     chart.SetScale1YRangeLow(0);

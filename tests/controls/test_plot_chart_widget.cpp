@@ -2,12 +2,16 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "colors.h"
-#include "hexfloat.h"
+#include "bit_assertions.h"
 #include "plotchart.h"
+#include "viewer_chart_layout.h"
+#include "viewer_curve.h"
 #include "widget_probe.h"
 
 using namespace controls;
@@ -17,18 +21,12 @@ namespace {
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 
-// The plot area of a 618 x 473 chart with margins 50, 20, 20, 40; its frame
-// lies on the ring just outside.
-const QRect kArea(50, 20, 548, 413);
+const QRect kArea = kViewerPlotArea;
 
 // The chart as the viewer sets it up, showing the coarsest wavelet of order
 // 1: +1/32 over the first half, -1/32 over the second.
 void SetUpViewerChart(TPlotChart& chart) {
-    chart.resize(618, 473);
-    chart.SetMarginLeft(50);
-    chart.SetMarginRight(20);
-    chart.SetMarginTop(20);
-    chart.SetMarginBottom(40);
+    SetViewerChartLayout(chart);
     chart.SetScale1XRangeLow(0);
     chart.SetScale1XRangeHigh(1024);
     chart.SetScale1YRangeLow(-1);
@@ -37,9 +35,10 @@ void SetUpViewerChart(TPlotChart& chart) {
 }
 
 void AddSquareStep(TPlotChart& chart) {
+    std::vector<double> samples(1024, 0.03125);
+    std::fill(samples.begin() + 512, samples.end(), -0.03125);
     chart.ClearDisplayList();
-    chart.AddPenMove(1, 0.03125);
-    for (int i = 1; i <= 1024; ++i) chart.AddPenLine(i, i <= 512 ? 0.03125 : -0.03125);
+    AddCurveAsTheViewerDoes(chart, samples);
 }
 
 std::string Rows(const std::set<int>& rows) {
@@ -74,17 +73,12 @@ protected:
 TEST_F(SquareStepChart, FitsTheVerticalRangeAndKeepsTheHorizontalOne) {
     EXPECT_EQ(chart.DisplayList().Size(), 1025u);
     EXPECT_EQ(chart.DisplayListCapacity(), 2000u);
-    EXPECT_DOUBLE_BITS_EQ(-0.034375, chart.Scale1Y().RangeLow);
-    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().RangeHigh);
-    EXPECT_EQ(chart.Scale1X().Range(), (TRange{0, 1024}));
+    EXPECT_DOUBLE_BITS_EQ(-0.034375, chart.Scale1Y().Range.Low);
+    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().Range.High);
+    EXPECT_EQ(chart.Scale1X().Range, (TRange{0, 1024}));
     EXPECT_FALSE(chart.Scale2X().Visible);
     EXPECT_FALSE(chart.Scale2Y().Visible);
     EXPECT_EQ(chart.PlotArea(), kArea);
-}
-
-TEST_F(SquareStepChart, SavesThePictureForALookByEye) {
-    const QString path = QStringLiteral(CONTROLS_TEST_OUTPUT_DIR "/plotchart_square_step.png");
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
 // x = 1 .. 512 lies on row 39 (18.73 rows below the top, rounded), x = 513 ..
@@ -187,7 +181,7 @@ TEST(PlotChartRepaint, WithoutAutoRedrawOnlyRedisplayRepaintsAndItDoesAtOnce) {
     chart.FitVerticalRange(1, 5.0);
     DeliverPendingEvents();
     EXPECT_EQ(paints.Count(), 0);
-    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().RangeHigh);
+    EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().Range.High);
 
     chart.Redisplay();
     EXPECT_GT(paints.Count(), 0) << "no event loop in between";
@@ -213,25 +207,9 @@ TEST(PlotChartProperties, AreReachableByNameForDesignerForms) {
         EXPECT_EQ(chart.property(s.name), s.value) << s.name;
     }
     EXPECT_EQ(chart.MarginRight(), 20);
-    EXPECT_EQ(chart.Scale1X().RangeHigh, 1024.0);
+    EXPECT_EQ(chart.Scale1X().Range.High, 1024.0);
     EXPECT_EQ(chart.GridStyle(), gsLines);
     // Enumerations are stored by name in a form.
     ASSERT_TRUE(chart.setProperty("PenStyle", QStringLiteral("psDot")));
     EXPECT_EQ(chart.PenStyle(), psDot);
-}
-
-TEST(PlotChartDefaults, MatchTheComponentsOwnSettings) {
-    const TPlotChart chart;
-    EXPECT_EQ(chart.MarginLeft(), 50);
-    EXPECT_EQ(chart.ChartColor(), QColor(Qt::white));
-    EXPECT_EQ(chart.ChartFrameColor(), QColor(Qt::black));
-    EXPECT_EQ(chart.WindColor(), QColor::fromRgb(kBtnFace));
-    EXPECT_EQ(chart.DataColor(), QColor(Qt::black));
-    EXPECT_EQ(chart.PenStyle(), psSolid);
-    EXPECT_EQ(chart.LineWidth(), 1);
-    EXPECT_EQ(chart.ClassDefault(), 0);
-    EXPECT_EQ(chart.Layer(), 1);
-    EXPECT_TRUE(chart.AutoRedraw());
-    EXPECT_TRUE(chart.Scale1X().Visible);
-    EXPECT_TRUE(chart.Scale1Y().Visible);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hexfloat.h"
+#include "bit_assertions.h"
 #include "ticks.h"
 
 using namespace controls;
@@ -19,7 +19,7 @@ struct TExpectedTick {
 
 std::string Describe(const std::vector<TTick>& ticks) {
     std::string text;
-    for (const TTick& t : ticks) text += t.Label.toStdString() + "@" + HexFloat(t.Value) + " ";
+    for (const TTick& t : ticks) text += t.Label.toStdString() + "@" + Hex(t.Value) + " ";
     return text;
 }
 
@@ -84,10 +84,15 @@ TEST(ChooseTicks, ShortTicksFillTheRangeBetweenAndBesideTheLabelledOnes) {
     }
 }
 
+// Fixed decimals follow the numeric label's rules: at most 17, and no minus
+// sign on a label that reads as zero.
 TEST(ChooseTicks, FixedDecimalPlacesKeepTrailingZeros) {
     EXPECT_EQ(ChooseTicks({0, 1}, 3, 2).Major, Ticks({{0, "0.00"}, {0.5, "0.50"}, {1, "1.00"}}));
     EXPECT_EQ(ChooseTicks({-1024, 0}, 3, 0).Major,
               Ticks({{-1000, "-1000"}, {-500, "-500"}, {0, "0"}}));
+    EXPECT_EQ(ChooseTicks({0, 1}, 3, 40).Major,
+              Ticks({{0, "0.00000000000000000"}, {0.5, "0.50000000000000000"}, {1, "1.00000000000000000"}}));
+    EXPECT_EQ(ChooseTicks({-0.03, 0.03}, 3, 1).Major, Ticks({{-0.02, "0.0"}, {0, "0.0"}, {0.02, "0.0"}}));
 }
 
 TEST(ChooseTicks, InvalidOrUnresolvableRangesGiveNoTicks) {

@@ -9,8 +9,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,20 +16,10 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
+#include "hex.h"
+#include "viewer_sequence.h"
 
 namespace {
-
-std::string Hex(long double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
-std::string Hex(double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 // Everything a caller can observe, with values kept as their 10 bytes.
 struct Snapshot {
@@ -64,12 +52,6 @@ struct Snapshot {
     }
 };
 
-std::vector<double> Elements(const TWavelet1D& w) {
-    std::vector<double> out;
-    for (int i = 1; i <= w.Size(); ++i) out.push_back(w.GetElement(i));
-    return out;
-}
-
 std::string Show(const std::vector<double>& values) {
     std::string out;
     for (double v : values) out += " " + Hex(v);
@@ -80,18 +62,20 @@ std::string Show(const std::vector<double>& values) {
 bool SameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::isnan(a[i]) && std::isnan(b[i])) continue;
-        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) return false;
+        if (!SameBitsOrBothNaN(a[i], b[i])) return false;
     }
     return true;
 }
 
-// A Haar component named DWT1 on the elements 1, 2, 3, 4.
-std::unique_ptr<TWavelet1D> MakeFixture() {
+// A component named DWT1 on the elements 1, 2, 3, 4, with filters of
+// `order`: Haar where a row transforms, whose results are known exactly, and
+// order 5 elsewhere, so that a rejected call which rebuilt or reset the
+// filters would show.
+std::unique_ptr<TWavelet1D> MakeFixture(int order) {
     auto w = std::make_unique<TWavelet1D>();
     w->setObjectName("DWT1");
     w->SetSize(4);
-    w->SetOrder(1);
+    w->SetOrder(order);
     for (int i = 1; i <= 4; ++i) w->SetElement(i, i);
     return w;
 }
@@ -104,13 +88,14 @@ struct HostileCall {
     std::function<double(TWavelet1D&)> run;  // returns GetElement's result, else 0.0
     std::string error;                       // the exact message, or empty when the call returns
     std::vector<double> elements;  // the elements afterwards; empty when Data must keep its bits
+    int order = 5;                 // of the fixture
 };
 
 using Run = std::function<double(TWavelet1D&)>;
 HostileCall Rejected(std::string call, Run run, std::string message) { return {call, run, message, {}}; }
 HostileCall Ignored(std::string call, Run run) { return {call, run, "", {}}; }
 HostileCall Transforms(std::string call, Run run, std::vector<double> elements) {
-    return {call, run, "", elements};
+    return {call, run, "", elements, 1};
 }
 
 double SetSize(TWavelet1D& w, int v) { return w.SetSize(v), 0.0; }
@@ -134,6 +119,7 @@ const HostileCall kHostileCalls[] = {
     Rejected("SetSize(3)", [](TWavelet1D& w) { return SetSize(w, 3); }, kBadSize),
     Rejected("SetSize(1000)", [](TWavelet1D& w) { return SetSize(w, 1000); }, kBadSize),
     Rejected("SetSize(2^24)", [](TWavelet1D& w) { return SetSize(w, 1 << 24); }, kBadSize),
+    Rejected("SetSize(3 * 2^22)", [](TWavelet1D& w) { return SetSize(w, 3 << 22); }, kBadSize),
     Rejected("SetSize(INT_MIN)", [](TWavelet1D& w) { return SetSize(w, INT_MIN); }, kBadSize),
     Rejected("SetSize(INT_MAX)", [](TWavelet1D& w) { return SetSize(w, INT_MAX); }, kBadSize),
     Rejected("SetOrder(0)", [](TWavelet1D& w) { return SetOrder(w, 0); }, kBadOrder),
@@ -152,10 +138,14 @@ const HostileCall kHostileCalls[] = {
     Ignored("SetElement(INT_MIN, x)", [](TWavelet1D& w) { return SetElement(w, INT_MIN); }),
     Ignored("SetElement(INT_MAX, x)", [](TWavelet1D& w) { return SetElement(w, INT_MAX); }),
     Transforms("TransformLevels(INT_MIN, false)", [](TWavelet1D& w) { return Forward(w, INT_MIN); }, kOneForward),
+    Transforms("TransformLevels(-3, false)", [](TWavelet1D& w) { return Forward(w, -3); }, kOneForward),
     Transforms("TransformLevels(0, false)", [](TWavelet1D& w) { return Forward(w, 0); }, kOneForward),
+    Transforms("TransformLevels(99, false)", [](TWavelet1D& w) { return Forward(w, 99); }, kTwoForward),
     Transforms("TransformLevels(INT_MAX, false)", [](TWavelet1D& w) { return Forward(w, INT_MAX); }, kTwoForward),
     Transforms("InverseLevels(INT_MIN)", [](TWavelet1D& w) { return Inverse(w, INT_MIN); }, kOneInverse),
+    Transforms("InverseLevels(-3)", [](TWavelet1D& w) { return Inverse(w, -3); }, kOneInverse),
     Transforms("InverseLevels(0)", [](TWavelet1D& w) { return Inverse(w, 0); }, kOneInverse),
+    Transforms("InverseLevels(99)", [](TWavelet1D& w) { return Inverse(w, 99); }, kTwoInverse),
     Transforms("InverseLevels(INT_MAX)", [](TWavelet1D& w) { return Inverse(w, INT_MAX); }, kTwoInverse),
 };
 
@@ -164,7 +154,7 @@ const HostileCall kHostileCalls[] = {
 TEST(BadInput, EveryHostileCallHasItsExactOutcomeAndChangesNothingElse) {
     for (const HostileCall& row : kHostileCalls) {
         SCOPED_TRACE(row.call);
-        auto w = MakeFixture();
+        auto w = MakeFixture(row.order);
         const Snapshot before(*w);
         std::string error;
         double result = 0.0;

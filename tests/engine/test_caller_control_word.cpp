@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
+#include "bit_assertions.h"
 
 namespace {
 
@@ -86,25 +86,6 @@ Outcome RunOnRandomData(const Transform& t, std::uint64_t seed) {
     return out;
 }
 
-std::string FirstDifference(const Outcome& expected, const Outcome& actual) {
-    char text[160];
-    for (std::size_t i = 0; i < expected.data.size(); ++i)
-        if (std::memcmp(&expected.data[i], &actual.data[i], 10) != 0) {
-            std::snprintf(text, sizeof text, "Data[%zu] %La, expected %La", i, actual.data[i],
-                          expected.data[i]);
-            return text;
-        }
-    for (std::size_t i = 0; i < expected.elements.size(); ++i)
-        if (std::memcmp(&expected.elements[i], &actual.elements[i], 8) != 0) {
-            std::snprintf(text, sizeof text, "element %zu %a, expected %a", i + 1,
-                          actual.elements[i], expected.elements[i]);
-            return text;
-        }
-    for (std::size_t i = 0; i < expected.filters.size(); ++i)
-        if (std::memcmp(&expected.filters[i], &actual.filters[i], 10) != 0) return "filters differ";
-    return {};
-}
-
 TEST(CallerControlWord, EveryTransformGivesTheDefaultBitsAndTheWordComesBack) {
     const std::vector<Transform> transforms = {
         {"forward step, wrap", 1024, 10, wseWrap, [](TWavelet1D& w) { w.SingleStep(false); }},
@@ -137,7 +118,10 @@ TEST(CallerControlWord, EveryTransformGivesTheDefaultBitsAndTheWordComesBack) {
             asm volatile("fnclex\n\tfldcw %0" : : "m"(kDefaultWord));
             EXPECT_EQ(wordAfter, state.word) << t.name << ", " << state.name;
             EXPECT_EQ(flagsAfter, 0) << t.name << ", " << state.name;
-            EXPECT_EQ(FirstDifference(expected, actual), "") << t.name << ", " << state.name;
+            const std::string when = std::string(t.name) + ", " + state.name;
+            EXPECT_TRUE(SameBits(expected.data, actual.data)) << "Data, " << when;
+            EXPECT_TRUE(SameBits(expected.elements, actual.elements)) << "elements, " << when;
+            EXPECT_TRUE(SameBits(expected.filters, actual.filters)) << "filters, " << when;
         }
     }
 }

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <span>
 #include <string>
 
 #include "QTX_daubechies.h"
+#include "hex.h"
 
 namespace {
 
@@ -22,12 +22,6 @@ constexpr Extended kSqrt2 = 0xb.504f333f9de6484p-3L;
 // Unit roundoff u = 2^-64: every correctly rounded operation is within u of
 // its exact result, relatively.
 constexpr Extended kUnitRoundoff = std::numeric_limits<Extended>::epsilon() / 2;
-
-std::string Hex(Extended x) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%La", x);
-    return text;
-}
 
 // Error bound of a sum formed left to right in Extended from `terms` terms,
 // each of which carries a relative error of at most `termUnits` times u

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <span>
@@ -24,39 +23,12 @@
 #include "QTX_plain_step.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
-#include "QTX_plain_step.h"
+#include "bit_assertions.h"
 
 namespace {
 
 constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
 constexpr int kMaxLog2Length = 12;
-
-std::string Hex(Extended v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
-// The 10 significant bytes must agree; the padding does not count.
-::testing::AssertionResult SameBits(std::span<const Extended> expected,
-                                    std::span<const Extended> actual) {
-    if (expected.size() != actual.size())
-        return ::testing::AssertionFailure()
-               << "size " << actual.size() << ", expected " << expected.size();
-    std::string diff;
-    int shown = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::memcmp(&expected[i], &actual[i], 10) == 0) continue;
-        if (++shown > 8) {
-            diff += "\n  ...";
-            break;
-        }
-        diff += "\n  [" + std::to_string(i) + "] expected " + Hex(expected[i]) + " got " +
-                Hex(actual[i]);
-    }
-    if (diff.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff;
-}
 
 Extended FromBits(bool negative, int exponentField, std::uint64_t significand) {
     Extended v = 0.0L;

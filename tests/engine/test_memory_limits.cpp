@@ -4,6 +4,8 @@
 //   steps a multi-level transform has already run stay applied. These run in
 //   a child process whose address space is capped a little above what it
 //   already uses, so that only the big scratch fails.
+// - The scratch array the component keeps between calls is given back when
+//   the size changes, before the new buffer is claimed.
 // - A write of Order whose filters cannot be had never leaves filters whose
 //   length differs from 2 * Order. Allocations fail on demand for this.
 
@@ -140,6 +142,30 @@ TEST(StepMemoryDeathTest, MultiLevelInverseKeepsTheStepsAlreadyRun) {
                            return Fingerprint(w.Data().first(kHalf)) == expectedFirstHalf &&
                                   Fingerprint(w.Data().subspan(kHalf)) == secondHalf;
                        });
+        Finish(true, "as expected");
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
+#endif
+}
+
+TEST(StepMemoryDeathTest, ANewSizeGivesTheKeptScratchBack) {
+#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [] {
+        TWavelet1D w;
+        Fill(w, TWavelet1D::kMaxSize);
+        w.SingleStep(false);  // the component now keeps a scratch array of 128 MiB
+        // The 64 MiB of the new buffer fit only if that scratch goes first.
+        CapAddressSpace(32 * kMiB);
+        try {
+            w.SetSize(kHalf);
+            Fill(w, kHalf);
+            w.TransformLevels(3, false);
+        } catch (const std::exception& e) {
+            Finish(false, e.what());
+        }
         Finish(true, "as expected");
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");

@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <random>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "QTX_plain_step.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
+#include "bit_assertions.h"
 
 namespace {
 
@@ -45,16 +41,6 @@ TEST(ThreadCount, NegativeCountsAreRefusedAndChangeNothing) {
 // Thread counts as SetThreads takes them; 0 is all the process may use.
 constexpr int kThreadCounts[] = {2, 3, 7, 0};
 constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
-
-std::string FirstDifference(std::span<const Extended> expected, std::span<const Extended> actual) {
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::memcmp(&expected[i], &actual[i], 10) == 0) continue;
-        char text[128];
-        std::snprintf(text, sizeof text, "[%zu] %La, expected %La", i, actual[i], expected[i]);
-        return text;
-    }
-    return {};
-}
 
 // Values of all magnitudes a pair of doubles holds, or with one beyond
 // them, which sends a step to its 80-bit copy of the samples.
@@ -94,7 +80,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                                              mode, inverse);
                         QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
                                                mode, inverse, {threads, 1});
-                        ASSERT_EQ(FirstDifference(expected, actual), "")
+                        ASSERT_TRUE(SameBits(expected, actual))
                             << "order " << order << ", mode " << static_cast<int>(mode)
                             << (inverse ? ", inverse" : ", forward") << ", length " << length
                             << ", threads " << threads;
@@ -129,7 +115,7 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
                     expected = result;
                     continue;
                 }
-                ASSERT_EQ(FirstDifference(expected, result), "")
+                ASSERT_TRUE(SameBits(expected, result))
                     << "order " << order << ", mode " << static_cast<int>(mode) << ", threads " << threads;
             }
         }

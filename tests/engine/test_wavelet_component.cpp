@@ -1,64 +1,35 @@
 // Behaviour of TWavelet1D at its interface: construction, settings and their
 // errors, element access, the step's tap mapping in every extension mode, and
 // the level loops. Results are compared to the bit wherever the arithmetic
-// fixes them.
+// fixes them. Rejected settings, elements outside the buffer and clamped
+// level counts are rows of the hostile-call table in test_bad_input.cpp.
 
 #include <gtest/gtest.h>
 
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QPointer>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
 #include "address_space_cap.h"
+#include "bit_assertions.h"
+#include "viewer_sequence.h"
 
 namespace {
 
-std::string Hex(Extended v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
-
-// Compares two Extended sequences bit for bit and names every mismatch in hex.
-::testing::AssertionResult SameBits(std::span<const Extended> expected, std::span<const Extended> actual) {
-    if (expected.size() != actual.size())
-        return ::testing::AssertionFailure()
-               << "size " << actual.size() << ", expected " << expected.size();
-    std::string diff;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::memcmp(&expected[i], &actual[i], 10) != 0)
-            diff += "\n  [" + std::to_string(i) + "] expected " + Hex(expected[i]) + " got " + Hex(actual[i]);
-    }
-    if (diff.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff;
-}
-
 std::vector<Extended> Copy(std::span<const Extended> s) { return {s.begin(), s.end()}; }
-
-// A component named DWT1, as the viewer has it.
-std::unique_ptr<TWavelet1D> MakeDWT1() {
-    auto w = std::make_unique<TWavelet1D>();
-    w->setObjectName("DWT1");
-    return w;
-}
 
 void Load(TWavelet1D& w, const std::vector<double>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) w.SetElement(static_cast<int>(i + 1), values[i]);
-}
-
-std::vector<double> Elements(const TWavelet1D& w) {
-    std::vector<double> out;
-    for (int i = 1; i <= w.Size(); ++i) out.push_back(w.GetElement(i));
-    return out;
 }
 
 // The viewer's sequence for one basis function.
@@ -66,10 +37,7 @@ std::vector<double> Synthesise(int order, int coefficient, TWLSigExtMode mode = 
     TWavelet1D w;
     w.SetSize(1024);
     w.SetSignalExtMode(mode);
-    w.ZeroData();
-    w.SetOrder(order);
-    w.SetElement(coefficient, 1.0);
-    w.InverseLevels(10);
+    SynthesiseAsTheViewerDoes(w, order, coefficient);
     return Elements(w);
 }
 
@@ -131,17 +99,62 @@ TEST(Construction, SingleStepIsInvokableByName) {
 
 // ------------------------------------------------------------------ the filters
 
-TEST(Order, EveryOrderCopiesItsTableAndFlipsIt) {
+// LowPass is the order's table as stored. HighPass completes it to an
+// orthonormal pair under even shifts: unit energy, orthogonal to its own even
+// shifts, a zero sum (no response to a constant), and orthogonal to every
+// even shift of LowPass, for any table and exactly: the terms of that sum
+// cancel in pairs, bit for bit. A HighPass taken from the wrong end of the
+// table, shifted by one tap, without the alternating signs or off by one
+// unit in the last place fails one of these; its overall sign is pinned by
+// the known values in the next test. Tolerances follow from the sum of the
+// magnitudes of the terms, u = 2^-64 per rounding.
+TEST(Order, EveryOrderCopiesItsTableAndPairsItWithAnOrthogonalHighPass) {
+    constexpr Extended kUnitRoundoff = std::numeric_limits<Extended>::epsilon() / 2;
+    // sum_k a[k] b[k + shift], formed tap by tap, and how far rounding (and
+    // the rounding of the table itself) can move it.
+    struct Correlation {
+        Extended sum = 0;
+        Extended tolerance = 0;
+    };
+    auto correlate = [&](std::span<const Extended> a, std::span<const Extended> b, int shift) {
+        Correlation c;
+        Extended magnitudes = 0;
+        const int taps = static_cast<int>(a.size());
+        for (int k = 0; k < taps; ++k) {
+            if (k + shift < 0 || k + shift >= taps) continue;
+            c.sum += a[k] * b[k + shift];
+            magnitudes += std::fabs(a[k] * b[k + shift]);
+        }
+        c.tolerance = (2 * taps + 4) * kUnitRoundoff * magnitudes;
+        return c;
+    };
+
     TWavelet1D w;
     for (int n = 1; n <= 30; ++n) {
         SCOPED_TRACE(n);
         w.SetOrder(n);
         EXPECT_EQ(w.Order(), n);
-        const auto table = QTX::DaubechiesTable(n);
-        ASSERT_TRUE(SameBits(table, w.LowPass()));
-        std::vector<Extended> flip(2 * n);
-        for (int k = 0; k < 2 * n; ++k) flip[k] = (k % 2 ? -1.0L : 1.0L) * table[2 * n - 1 - k];
-        ASSERT_TRUE(SameBits(flip, w.HighPass()));
+        ASSERT_TRUE(SameBits(QTX::DaubechiesTable(n), w.LowPass()));
+        const std::span<const Extended> h = w.LowPass(), g = w.HighPass();
+        ASSERT_EQ(g.size(), h.size());
+
+        for (int shift = -2 * n + 2; shift <= 2 * n - 2; shift += 2) {
+            const Correlation own = correlate(g, g, shift);
+            EXPECT_NEAR(own.sum, shift == 0 ? 1.0L : 0.0L, own.tolerance) << "shift " << shift << ": " << Hex(own.sum);
+            // h[k] g[k + shift] against its partner h[j] g[j + shift], j = 2N-1-shift-k.
+            for (int k = std::max(0, -shift); k < std::min(2 * n, 2 * n - shift); ++k) {
+                const int j = 2 * n - 1 - shift - k;
+                const Extended term = h[k] * g[k + shift], partner = h[j] * g[j + shift];
+                ASSERT_TRUE(SameBits(term, -partner))
+                    << "shift " << shift << ", taps " << k << " and " << j << ": " << Hex(term) << " + " << Hex(partner);
+            }
+        }
+        Extended sum = 0, magnitudes = 0;
+        for (Extended tap : g) {
+            sum += tap;
+            magnitudes += std::fabs(tap);
+        }
+        EXPECT_NEAR(sum, 0.0L, (2 * n + 4) * kUnitRoundoff * magnitudes) << Hex(sum);
     }
 }
 
@@ -173,37 +186,25 @@ TEST(Order, HighPassOfLowOrdersHasTheKnownValues) {
     EXPECT_NEAR(w.HighPass()[0], -7.7379426309544057087e-15L, 2e-19L * 7.74e-15L);
 }
 
-TEST(Order, RejectedValuesLeaveEverythingAsItWas) {
-    auto w = MakeDWT1();
-    w->SetOrder(5);
-    w->SetElement(3, 2.5);
-    const auto low = Copy(w->LowPass());
-    const auto high = Copy(w->HighPass());
-    const auto data = Copy(w->Data());
-    for (int bad : {0, -1, 31, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(bad);
-        try {
-            w->SetOrder(bad);
-            ADD_FAILURE() << "no error";
-        } catch (const EQTXWaveletError& e) {
-            EXPECT_STREQ(e.what(), "Component \"DWT1\": invalid order of Daubechies wavelet family");
-        }
-        EXPECT_EQ(w->Order(), 5);
-        EXPECT_TRUE(SameBits(low, w->LowPass()));
-        EXPECT_TRUE(SameBits(high, w->HighPass()));
-        EXPECT_TRUE(SameBits(data, w->Data()));
-    }
-}
-
-TEST(Order, ErrorsAreComponentErrors) {
+// Both setters raise the component's own error, which a caller can catch as
+// the library's general error, and name the component they belong to.
+TEST(Order, ErrorsAreComponentErrorsNamingTheComponent) {
     TWavelet1D w;
     w.setObjectName("Other");
-    EXPECT_THROW(w.SetOrder(0), EQTXError);
-    EXPECT_THROW(w.SetOrder(0), std::runtime_error);
-    try {
-        w.SetSize(3);
-    } catch (const EQTXError& e) {
-        EXPECT_STREQ(e.what(), "Component \"Other\": data length must be power of 2");
+    const std::pair<std::function<void()>, const char*> calls[] = {
+        {[&w] { w.SetOrder(0); }, "Component \"Other\": invalid order of Daubechies wavelet family"},
+        {[&w] { w.SetSize(3); }, "Component \"Other\": data length must be power of 2"},
+    };
+    for (const auto& [call, message] : calls) {
+        SCOPED_TRACE(message);
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EQTXError& e) {
+            EXPECT_NE(dynamic_cast<const EQTXWaveletError*>(&e), nullptr);
+            EXPECT_NE(dynamic_cast<const std::runtime_error*>(&e), nullptr);
+            EXPECT_STREQ(e.what(), message);
+        }
     }
 }
 
@@ -224,24 +225,6 @@ TEST(Order, WritingOrderOrModeKeepsTheBufferAndRewritingGivesTheSameFilters) {
 }
 
 // ------------------------------------------------------------------- the buffer
-
-TEST(Size, RejectedValuesLeaveSizeAndDataAsTheyWere) {
-    auto w = MakeDWT1();
-    w->SetSize(16);
-    w->SetElement(16, -1.5);
-    const auto data = Copy(w->Data());
-    for (int bad : {0, -4, 3, 1000, 16777216, 12582912, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(bad);
-        try {
-            w->SetSize(bad);
-            ADD_FAILURE() << "no error";
-        } catch (const EQTXWaveletError& e) {
-            EXPECT_STREQ(e.what(), "Component \"DWT1\": data length must be power of 2");
-        }
-        EXPECT_EQ(w->Size(), 16);
-        EXPECT_TRUE(SameBits(data, w->Data()));
-    }
-}
 
 TEST(Size, EveryPowerOfTwoUpTo2To23IsAcceptedAndZeroed) {
     TWavelet1D w;
@@ -297,19 +280,6 @@ TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
 }
 
 // ------------------------------------------------------------- element access
-
-TEST(Elements, OutsideTheBufferReadsZeroAndDropsWrites) {
-    TWavelet1D w;
-    w.SetSize(8);
-    Load(w, {1, 2, 3, 4, 5, 6, 7, 8});
-    const auto data = Copy(w.Data());
-    for (int index : {0, -1, 9, INT_MIN, INT_MAX}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(w.GetElement(index), 0.0);
-        w.SetElement(index, 42.0);
-        EXPECT_TRUE(SameBits(data, w.Data()));
-    }
-}
 
 TEST(Elements, WideningIsExactAndNarrowingRoundsToNearest) {
     TWavelet1D w;
@@ -453,41 +423,6 @@ TEST(Levels, OrderOneOnFourElements) {
               (std::vector<double>{2.1213203435596424, 4.949747468305833, -0.7071067811865476, -0.7071067811865476}));
     w.InverseLevels(1);  // only the stretch of 2 at the start
     EXPECT_EQ(Elements(w), (std::vector<double>{5, -2, -0.7071067811865476, -0.7071067811865476}));
-}
-
-TEST(Levels, StepCountIsClampedToOneAndToLog2Size) {
-    auto run = [](int size, int levels, bool inverse) {
-        TWavelet1D w;
-        w.SetSize(size);
-        w.SetOrder(3);
-        for (int i = 1; i <= size; ++i) w.SetElement(i, std::sin(i * 1.7) * 10);
-        if (levels == 0 && !inverse) w.SingleStep(false);  // marker: one step by hand
-        else w.TransformLevels(levels, inverse);
-        return Copy(w.Data());
-    };
-    struct Case {
-        int levels;
-        int size;
-        int sameAs;  // the level count it must behave like
-    };
-    const Case cases[] = {{0, 8, 1}, {-3, 8, 1}, {INT_MIN, 8, 1}, {99, 4, 2}, {INT_MAX, 16, 4}, {3, 2, 1}};
-    for (bool inverse : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.levels) + (inverse ? " inverse" : " forward"));
-            TWavelet1D w;
-            w.SetSize(c.size);
-            w.SetOrder(3);
-            for (int i = 1; i <= c.size; ++i) w.SetElement(i, std::sin(i * 1.7) * 10);
-            w.TransformLevels(c.levels, inverse);
-            EXPECT_TRUE(SameBits(run(c.size, c.sameAs, inverse), w.Data()));
-        }
-        // Each further level really runs one more step.
-        const auto one = run(16, 1, inverse), two = run(16, 2, inverse), three = run(16, 3, inverse);
-        EXPECT_FALSE(SameBits(one, two));
-        EXPECT_FALSE(SameBits(two, three));
-    }
-    // A forward level is the single step over the whole buffer.
-    EXPECT_TRUE(SameBits(run(8, 0, false), run(8, 1, false)));
 }
 
 TEST(Levels, SizeOneIsLeftAlone) {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
 #include <typeinfo>
 
 #include "QTX_transform_step.h"
+#include "hex.h"
 
 namespace {
 
@@ -20,8 +20,10 @@ struct Outcome {
     double result = 0.0;
 };
 
-// The significand and the sign and exponent, read as integers: a call to
-// memcmp per element would cost more than the rest of the comparison.
+// SameBitsOrBothNaN from hex.h for every element, kept here so that it
+// inlines and runs without coverage hooks: the significand and the sign and
+// exponent, read as integers. A call per element would cost more than the
+// rest of the comparison.
 bool SameValue(const long double& a, const long double& b) {
     std::uint64_t significandA, significandB;
     std::uint16_t exponentA, exponentB;
@@ -31,17 +33,6 @@ bool SameValue(const long double& a, const long double& b) {
     std::memcpy(&exponentB, reinterpret_cast<const unsigned char*>(&b) + 8, 2);
     if (significandA == significandB && exponentA == exponentB) return true;
     return std::isnan(a) && std::isnan(b);
-}
-
-bool SameValue(double a, double b) {
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Hex(long double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
 }
 
 std::string CompareValues(const char* what, std::span<const Extended> engine, const std::vector<long double>& model) {
@@ -134,7 +125,7 @@ std::string Lockstep::Apply(const Operation& op) {
     if (engine.error != model.error)
         diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) + "], model [" +
                 (model.error.empty() ? "returned" : model.error) + "]\n";
-    if (!SameValue(engine.result, model.result))
+    if (!SameBitsOrBothNaN(engine.result, model.result))
         diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
     return diff + CompareState();
 }

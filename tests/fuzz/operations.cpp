@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "edge_values.h"
+#include "hex.h"
 
 namespace {
 
 constexpr int kKindCount = 12;
 
 bool IsLegalSize(std::int32_t v) { return v >= 1 && v <= (1 << 23) && (v & (v - 1)) == 0; }
-
-std::string Hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 // As a C++ expression; infinities and NaNs by their bits.
 std::string HexL(Extended v) {

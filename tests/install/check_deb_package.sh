@@ -67,6 +67,12 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
     { echo "FAIL: basisview does not depend on $library: $depends" >&2; exit 1; }
 done
 
+recommends=$(dpkg-deb -f "${viewer[0]}" Recommends)
+[ "$recommends" = fonts-liberation2 ] ||
+  { echo "FAIL: basisview should recommend the window's font, fonts-liberation2: '$recommends'" >&2; exit 1; }
+
+# Errors only: this tree is not built as scripts/build-deb builds (no
+# hardening flags, the module under lib/python3.X), which lintian warns of.
 lintian --fail-on error --display-info "$work"/*.deb
 for deb in "$work"/*.deb; do
   echo "$(basename "$deb"): depends on $(dpkg-deb -f "$deb" Depends)"

@@ -18,11 +18,13 @@ set(consumer_build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component QTXWavelet --prefix ${staging})
-foreach(header QTX_wavelet.h QTX_extended.h QTX_daubechies.h)
-  if(NOT EXISTS ${staging}/include/QTXWavelet/${header})
-    message(FATAL_ERROR "the install lacks include/QTXWavelet/${header}")
-  endif()
-endforeach()
+# The public headers and nothing else: the fast step's header stays inside.
+file(GLOB_RECURSE installed_headers RELATIVE ${staging} ${staging}/include/*)
+list(SORT installed_headers)
+set(public_headers include/QTXWavelet/QTX_daubechies.h include/QTXWavelet/QTX_extended.h include/QTXWavelet/QTX_wavelet.h)
+if(NOT installed_headers STREQUAL public_headers)
+  message(FATAL_ERROR "the install holds the headers '${installed_headers}', expected '${public_headers}'")
+endif()
 
 run_step("configuring the consumer" ${CMAKE_COMMAND}
   -S ${CONSUMER_SOURCE} -B ${consumer_build} -G ${GENERATOR}

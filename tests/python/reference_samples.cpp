@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "viewer_sequence.h"
+
 namespace {
 
 constexpr int kSignificantBytes = 10;
@@ -34,10 +36,7 @@ int main() {
         TWavelet1D wavelet;
         wavelet.SetSize(size);
         wavelet.SetSignalExtMode(static_cast<TWLSigExtMode>(mode));
-        wavelet.ZeroData();
-        wavelet.SetOrder(order);
-        wavelet.SetElement(index, 1.0);
-        wavelet.InverseLevels(levels);
+        SynthesiseAsTheViewerDoes(wavelet, order, index, levels);
         PrintBytes("basis", wavelet.Data());
         wavelet.TransformLevels(levels, false);
         PrintBytes("forward", wavelet.Data());

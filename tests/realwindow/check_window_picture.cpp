@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "picture_difference.h"
 #include "window_layout.h"
 
 using namespace realwindow;
@@ -26,14 +27,6 @@ const TNamedRegion* FindRegion(const QString& name) {
     for (const TNamedRegion& region : kRegions)
         if (name == QLatin1String(region.Name)) return &region;
     return nullptr;
-}
-
-int DifferingPixels(const QImage& a, const QImage& b, QRect region) {
-    int differing = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
 }
 
 int UsageError(const QString& message) {
@@ -73,7 +66,7 @@ int main(int argc, char** argv) {
             return UsageError(QStringLiteral("unknown or incomplete option ") + option);
         const TNamedRegion* region = FindRegion(args.takeFirst());
         if (!region) return UsageError(QStringLiteral("unknown region after ") + option);
-        const int differing = DifferingPixels(before, after, region->Rect);
+        const int differing = PictureDifference(before, after, region->Rect).Count;
         if (option == QLatin1String("--same") && differing != 0)
             failures << QStringLiteral("%1: %2 pixels differ, expected none").arg(region->Name).arg(differing);
         if (option == QLatin1String("--differs") && differing == 0)

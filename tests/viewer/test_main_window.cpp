@@ -39,10 +39,12 @@ QRect ThumbRect(QScrollBar* bar) {
 
 }  // namespace
 
+// What the constructor adds to the stored description (mainfrm.ui, whose
+// settings the other tests see at work): the global, the fixed frame and
+// position, the window font, the glyph's resource and DWT1's stored settings.
 TEST_F(MainWindowTest, IsBuiltAsDesignedAndComputesNothingBeforeShow) {
     EXPECT_EQ(form->objectName(), "Form1");
     EXPECT_EQ(Form1, form.get());
-    EXPECT_EQ(form->windowTitle(), "Individual Daubechies Wavelets");
     EXPECT_EQ(form->size(), QSize(618, 538));
     EXPECT_EQ(form->minimumSize(), QSize(618, 538));
     EXPECT_EQ(form->maximumSize(), QSize(618, 538));
@@ -52,18 +54,7 @@ TEST_F(MainWindowTest, IsBuiltAsDesignedAndComputesNothingBeforeShow) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(form->font().pixelSize(), 13);
-    EXPECT_TRUE(form->Label2->font().bold());
-    EXPECT_EQ(form->Label2->text(), "Order of Daubechies Wavelet");
-    EXPECT_EQ(form->Label1->text(), "Coefficient");
-    EXPECT_EQ(form->BButExit->text(), "Exit");
     EXPECT_EQ(form->BButExit->Glyph().size(), QSize(21, 21));
-
-    EXPECT_EQ(form->SBarOrder->minimum(), 1);
-    EXPECT_EQ(form->SBarOrder->maximum(), 30);
-    EXPECT_EQ(form->SBarOrder->value(), 1);
-    EXPECT_EQ(form->SBarCoeff->minimum(), 1);
-    EXPECT_EQ(form->SBarCoeff->maximum(), 1024);
-    EXPECT_EQ(form->SBarCoeff->value(), 2);
 
     ASSERT_NE(form->DWT1, nullptr);
     EXPECT_EQ(form->DWT1->parent(), form.get());
@@ -188,6 +179,25 @@ TEST_F(MainWindowTest, ClickOnTheTrackMovesByOne) {
     const QRect moved = ThumbRect(bar);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(moved.left() / 2 + 10, bar->height() / 2));
     EXPECT_EQ(bar->value(), 599);
+    EXPECT_EQ(updates.count(), 1);
+}
+
+// Qt's own middle click is kept: the thumb jumps to the pointer, one update
+// for the new position and none for a click that finds it already there.
+TEST_F(MainWindowTest, MiddleClickOnTheTrackJumpsThereWithOneUpdate) {
+    ShowActive();
+    QScrollBar* bar = form->SBarCoeff;
+    ASSERT_TRUE(bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar));
+    QSignalSpy updates(bar, &QScrollBar::valueChanged);
+    const QPoint middleOfTrack(bar->width() / 2, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, middleOfTrack);
+    const int jumped = bar->value();
+    EXPECT_GT(jumped, 300);
+    EXPECT_LT(jumped, 700);
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(form->NLabCoeff->Value(), jumped);
+    QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, middleOfTrack);
+    EXPECT_EQ(bar->value(), jumped);
     EXPECT_EQ(updates.count(), 1);
 }
 

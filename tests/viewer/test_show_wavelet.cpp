@@ -3,20 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "bit_assertions.h"
 #include "colors.h"
+#include "viewer_curve.h"
+#include "viewer_sequence.h"
 #include "viewer_test_support.h"
 
 namespace {
-
-std::string Hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 // The curve's samples 1 ... 1024, read back from the display list.
 std::vector<double> Curve(const TForm1& form) {
@@ -48,15 +45,15 @@ TEST_F(ShowWaveletTest, OrderOneCoefficientTwoIsTheSquareStep) {
         ASSERT_EQ(item.X, static_cast<double>(i));
         ASSERT_EQ(item.Y, i <= 512 ? 0.03125 : -0.03125) << "x " << i << ": " << Hex(item.Y);
         ASSERT_EQ(item.Layer, 1);
-        ASSERT_EQ(item.Class, 0);
-        ASSERT_EQ(item.Color, qRgb(0, 0, 0));
-        ASSERT_EQ(item.PenStyle, controls::psSolid);
-        ASSERT_EQ(item.LineWidth, 1);
+        ASSERT_EQ(item.Attributes.Class, 0);
+        ASSERT_EQ(item.Attributes.Color, qRgb(0, 0, 0));
+        ASSERT_EQ(item.Attributes.PenStyle, controls::psSolid);
+        ASSERT_EQ(item.Attributes.LineWidth, 1);
     }
-    EXPECT_EQ(form->RC1->Scale1Y().RangeLow, -0.034375);
-    EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, 0.034375);
-    EXPECT_EQ(form->RC1->Scale1X().RangeLow, 0.0);
-    EXPECT_EQ(form->RC1->Scale1X().RangeHigh, 1024.0);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.Low, -0.034375);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.High, 0.034375);
+    EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
+    EXPECT_EQ(form->RC1->Scale1X().Range.High, 1024.0);
 }
 
 TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
@@ -84,10 +81,34 @@ TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
         std::size_t i = 0;
         for (auto [count, value] : c.runs)
             for (int n = 0; n < count; ++n, ++i) ASSERT_EQ(y[i], value) << "x " << i + 1 << ": " << Hex(y[i]);
-        EXPECT_EQ(form->RC1->Scale1Y().RangeLow, c.low) << Hex(form->RC1->Scale1Y().RangeLow);
-        EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, c.high) << Hex(form->RC1->Scale1Y().RangeHigh);
-        EXPECT_EQ(form->RC1->Scale1X().RangeLow, 0.0);
-        EXPECT_EQ(form->RC1->Scale1X().RangeHigh, 1024.0);
+        EXPECT_EQ(form->RC1->Scale1Y().Range.Low, c.low) << Hex(form->RC1->Scale1Y().Range.Low);
+        EXPECT_EQ(form->RC1->Scale1Y().Range.High, c.high) << Hex(form->RC1->Scale1Y().Range.High);
+        EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
+        EXPECT_EQ(form->RC1->Scale1X().Range.High, 1024.0);
+    }
+}
+
+// The display list and the fitted range are those the tests' own copy of
+// the update gives, to the bit, for longer filters and other coefficients.
+TEST_F(ShowWaveletTest, MatchesTheUpdateWrittenOut) {
+    const std::pair<int, int> choices[] = {{2, 5}, {7, 300}, {30, 1024}, {13, 1}};
+    for (const auto& [order, coefficient] : choices) {
+        SCOPED_TRACE(std::to_string(order) + "/" + std::to_string(coefficient));
+        TWavelet1D wavelet;
+        wavelet.SetSize(1024);
+        SynthesiseAsTheViewerDoes(wavelet, order, coefficient);
+        const std::vector<double> samples = Elements(wavelet);
+        controls::TChartModel expected;
+        expected.Layer(1).Y.Range = {-1, 1};
+        AddCurveAsTheViewerDoes(expected, samples);
+        expected.FitVerticalRange(1, 5.0);
+
+        ShowWith(*form, order, coefficient);
+        const auto items = form->RC1->DisplayList().Items();
+        ASSERT_TRUE(std::equal(items.begin(), items.end(), expected.DisplayList().Items().begin(),
+                               expected.DisplayList().Items().end()));
+        EXPECT_DOUBLE_BITS_EQ(expected.Layer(1).Y.Range.Low, form->RC1->Scale1Y().Range.Low);
+        EXPECT_DOUBLE_BITS_EQ(expected.Layer(1).Y.Range.High, form->RC1->Scale1Y().Range.High);
     }
 }
 
@@ -100,7 +121,7 @@ TEST_F(ShowWaveletTest, RepeatedCallsRebuildTheListAndDoNotRepaintTheLabels) {
     EXPECT_EQ(form->RC1->DisplayListCapacity(), 2000u);
     EXPECT_EQ(orderPaints.Count(), 0);
     EXPECT_EQ(coeffPaints.Count(), 0);
-    EXPECT_EQ(form->RC1->Scale1Y().RangeHigh, 0.034375);
+    EXPECT_EQ(form->RC1->Scale1Y().Range.High, 0.034375);
 }
 
 // Every index gives one function of the orthonormal basis: unit energy, the
