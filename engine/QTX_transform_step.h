@@ -24,8 +24,11 @@
 namespace QTX {
 
 // Below this many products (length * taps) a thread's share of a step does
-// not repay handing it over; measured with the bench's thread table.
-inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 18;
+// not repay handing it over. The bench's table of shared steps puts the
+// break-even near 2^15 on the machine the README names; twice that leaves a
+// margin for a busy machine, and still keeps the viewer's steps (1024 x 60
+// taps at most) on the calling thread.
+inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 16;
 // A shared step is cut into this many contiguous blocks of outputs a thread.
 inline constexpr int kBlocksPerThread = 4;
 
