@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -14,22 +13,12 @@
 
 #include "application.h"
 #include "mainfrm.h"
+#include "scroll_bar_parts.h"
 
 namespace {
 
 // The middle of the track on one side of the thumb.
-QPoint TrackPoint(QScrollBar* bar, QStyle::SubControl side) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, side, bar).center();
-}
+QPoint TrackPoint(QScrollBar* bar, QStyle::SubControl side) { return ScrollBarPart(bar, side).center(); }
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 
 #include <QSignalSpy>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QtTest/QTest>
 
+#include "scroll_bar_parts.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -23,19 +23,7 @@ protected:
     }
 };
 
-QRect ThumbRect(QScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-}
+QRect ThumbRect(QScrollBar* bar) { return ScrollBarPart(bar, QStyle::SC_ScrollBarSlider); }
 
 }  // namespace
 
