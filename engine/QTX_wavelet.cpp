@@ -111,7 +111,7 @@ QTX::StepScratch& TWavelet1D::Scratch() {
     return *FScratch;
 }
 
-void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse, &Scratch()); }
+void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
 
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     Levels = std::max(Levels, 1);
@@ -122,7 +122,6 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     // largest is tried first, and if it cannot be had each step grows the
     // array in turn, so the steps that fit still run before the one that
     // does not.
-    QTX::StepScratch& scratch = Scratch();
     int steps = 0;
     if (Inverse) {
         const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);
@@ -130,20 +129,20 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
         // a shared step has each thread fault in its own part.
         const bool alone = QTX::StepThreads(last, 2 * FOrder, {FThreads}) == 1;
         try {
-            scratch.Reserve(QTX::StepScratchBytes(last), alone);
+            Scratch().Reserve(QTX::StepScratchBytes(last), alone);
         } catch (const std::bad_alloc&) {
         }
         for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
-            TransformStep(length, 0, true, &scratch);
+            TransformStep(length, 0, true);
     } else {
         for (int length = FSize; length >= 2 && steps < Levels; length /= 2, ++steps)
-            TransformStep(length, 0, false, &scratch);
+            TransformStep(length, 0, false);
     }
 }
 
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
-void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch) {
+void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
     QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
-                           Inverse, QTX::StepSharing{FThreads}, scratch);
+                           Inverse, QTX::StepSharing{FThreads}, &Scratch());
 }

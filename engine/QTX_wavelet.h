@@ -153,9 +153,9 @@ public:
 
 private:
     // One step over Data[Offset ... Offset+Length-1]; Length is a power of two,
-    // Offset >= 0 and Offset + Length <= Size. The steps of one multi-level
-    // call share their scratch array.
-    void TransformStep(int Length, int Offset, bool Inverse, QTX::StepScratch* scratch = nullptr);
+    // Offset >= 0 and Offset + Length <= Size. Every step works in the
+    // component's kept scratch array.
+    void TransformStep(int Length, int Offset, bool Inverse);
     // The scratch array kept between calls, made on first use.
     QTX::StepScratch& Scratch();
 

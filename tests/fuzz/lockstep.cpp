@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <span>
 #include <typeinfo>
@@ -20,21 +19,6 @@ struct Outcome {
     double result = 0.0;
 };
 
-// SameBitsOrBothNaN from hex.h for every element, kept here so that it
-// inlines and runs without coverage hooks: the significand and the sign and
-// exponent, read as integers. A call per element would cost more than the
-// rest of the comparison.
-bool SameValue(const long double& a, const long double& b) {
-    std::uint64_t significandA, significandB;
-    std::uint16_t exponentA, exponentB;
-    std::memcpy(&significandA, &a, 8);
-    std::memcpy(&significandB, &b, 8);
-    std::memcpy(&exponentA, reinterpret_cast<const unsigned char*>(&a) + 8, 2);
-    std::memcpy(&exponentB, reinterpret_cast<const unsigned char*>(&b) + 8, 2);
-    if (significandA == significandB && exponentA == exponentB) return true;
-    return std::isnan(a) && std::isnan(b);
-}
-
 std::string CompareValues(const char* what, std::span<const Extended> engine, const std::vector<long double>& model) {
     if (engine.size() != model.size())
         return std::string(what) + " has " + std::to_string(engine.size()) + " elements, model " +
@@ -42,7 +26,7 @@ std::string CompareValues(const char* what, std::span<const Extended> engine, co
     std::string diff;
     int shown = 0;
     for (std::size_t i = 0; i < model.size() && shown < 8; ++i) {
-        if (SameValue(engine[i], model[i])) continue;
+        if (SameBitsOrBothNaN(engine[i], model[i])) continue;
         diff += std::string(what) + "[" + std::to_string(i) + "] engine " + Hex(engine[i]) + " model " +
                 Hex(model[i]) + "\n";
         ++shown;

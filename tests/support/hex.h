@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 // Exact text of floating values and comparison of their bits, for test
@@ -11,11 +14,34 @@ std::string Hex(double value);
 std::string Hex(long double value);
 
 // The same bits: +0.0 differs from -0.0, and a NaN equals only the very same
-// NaN. An 80-bit long double is compared on its 10 meaningful bytes; the
-// padding after them holds nothing.
-bool SameBits(double a, double b);
-bool SameBits(long double a, long double b);
+// NaN. An 80-bit long double is compared on its 10 meaningful bytes (the
+// 64-bit significand, then sign and exponent); the padding after them holds
+// nothing. Inline, and read as integers, so that the fuzz harness's
+// comparison of every element compiles to a few compares in its own code,
+// which carries no coverage hooks.
+inline bool SameBits(double a, double b) {
+    std::uint64_t bitsA, bitsB;
+    std::memcpy(&bitsA, &a, 8);
+    std::memcpy(&bitsB, &b, 8);
+    return bitsA == bitsB;
+}
+
+inline bool SameBits(long double a, long double b) {
+    static_assert(sizeof(long double) >= 10);
+    std::uint64_t significandA, significandB;
+    std::uint16_t exponentA, exponentB;
+    std::memcpy(&significandA, &a, 8);
+    std::memcpy(&significandB, &b, 8);
+    std::memcpy(&exponentA, reinterpret_cast<const unsigned char*>(&a) + 8, 2);
+    std::memcpy(&exponentB, reinterpret_cast<const unsigned char*>(&b) + 8, 2);
+    return significandA == significandB && exponentA == exponentB;
+}
 
 // The same bits, except that any NaN matches any NaN.
-bool SameBitsOrBothNaN(double a, double b);
-bool SameBitsOrBothNaN(long double a, long double b);
+inline bool SameBitsOrBothNaN(double a, double b) {
+    return SameBits(a, b) || (std::isnan(a) && std::isnan(b));
+}
+
+inline bool SameBitsOrBothNaN(long double a, long double b) {
+    return SameBits(a, b) || (std::isnan(a) && std::isnan(b));
+}
