@@ -6,7 +6,9 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -38,6 +40,7 @@ struct Job {
     std::atomic<int> claimed[kMaxPhases] = {};
     std::atomic<int> finished[kMaxPhases] = {};
     std::atomic<bool> asked[kMaxPhases] = {};
+    std::atomic<int> seats{0};  // helpers it still takes
 };
 
 // Until `finished` reaches `count`. The threads of a phase usually arrive
@@ -55,8 +58,9 @@ void AwaitCount(std::atomic<int>& finished, int count) {
 }
 
 // Takes blocks of each phase until none are left, then waits until the
-// others have finished theirs.
-void Participate(Job& job) {
+// others have finished theirs; a helper does not wait at the end of the
+// last phase, so it is free for the next step as soon as its blocks are.
+void Participate(Job& job, bool isHelper) {
     for (int phase = 0; phase < job.phaseCount; ++phase) {
         // Read after the phase before is finished by all, so every thread
         // decides alike.
@@ -72,8 +76,79 @@ void Participate(Job& job) {
                 job.finished[phase].notify_all();
         }
         // Every block is claimed now, by threads that are running it.
+        if (isHelper && phase + 1 == job.phaseCount) break;
         AwaitCount(job.finished[phase], job.blockCount);
     }
+}
+
+// Helpers that have finished a step wait this long for the next one before
+// they go back to the pool. The steps of a multi-level call follow each
+// other within microseconds, or after the short steps the caller does alone
+// in between, whereas handing a task to a sleeping pool thread and waking it
+// takes far longer, for every helper of every step (the README's benchmark
+// section has the figures).
+constexpr auto kLinger = std::chrono::microseconds(1000);
+
+// Where a step offers its job to the helpers still waiting from the steps
+// before. `seats` of the job says how many helpers it still takes.
+class Lobby {
+public:
+    void Offer(const std::shared_ptr<Job>& job) {
+        {
+            const std::lock_guard lock(mutex_);
+            offer_ = job;
+        }
+        offers_.fetch_add(1, std::memory_order_seq_cst);
+    }
+    // Unless another step has offered its own since.
+    void Withdraw(const Job* job) {
+        const std::lock_guard lock(mutex_);
+        if (offer_.get() == job) offer_.reset();
+    }
+    std::shared_ptr<Job> Offered() {
+        const std::lock_guard lock(mutex_);
+        return offer_;
+    }
+    // Changes with every offer, so that waiters need not take the lock to
+    // see whether there is a new one.
+    unsigned Offers() const { return offers_.load(std::memory_order_seq_cst); }
+
+    std::atomic<int> waiting{0};  // helpers waiting for an offer
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<Job> offer_;
+    std::atomic<unsigned> offers_{0};
+};
+// Constant-initialised, so it is there before any pool thread and outlives
+// them all: the pool is a function's static, made on first use.
+Lobby gLobby;
+
+// The next job with a free seat, or none once kLinger has passed.
+std::shared_ptr<Job> AwaitOffer() {
+    gLobby.waiting.fetch_add(1, std::memory_order_seq_cst);
+    const auto deadline = std::chrono::steady_clock::now() + kLinger;
+    unsigned seen = gLobby.Offers() - 1;
+    for (unsigned spin = 1;; ++spin) {
+        const unsigned offers = gLobby.Offers();
+        if (offers != seen) {
+            seen = offers;
+            std::shared_ptr<Job> job = gLobby.Offered();
+            if (job && job->seats.load(std::memory_order_relaxed) > 0) {
+                gLobby.waiting.fetch_sub(1, std::memory_order_relaxed);
+                return job;
+            }
+        }
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
+        __builtin_ia32_pause();
+    }
+    // Leaving, then looking once more: a step that did not see this helper
+    // leave has counted its offer before, so the count read here has it.
+    gLobby.waiting.fetch_sub(1, std::memory_order_seq_cst);
+    if (gLobby.Offers() == seen) return nullptr;
+    std::shared_ptr<Job> job = gLobby.Offered();
+    if (job && job->seats.load(std::memory_order_relaxed) > 0) return job;
+    return nullptr;
 }
 
 class HelperTask : public QRunnable {
@@ -82,7 +157,10 @@ public:
     void run() override {
         gHandOffs.load(std::memory_order_acquire);
         const ExactArithmetic exact;
-        Participate(*job_);
+        for (std::shared_ptr<Job> job = std::move(job_); job; job = AwaitOffer()) {
+            // A seat taken after the step has ended finds every block done.
+            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Participate(*job, true);
+        }
     }
 
 private:
@@ -147,8 +225,13 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
     job->phaseCount = phaseCount;
     job->blockCount = blockCount;
     job->optionalPhases = optionalPhases;
+    job->seats.store(helpers, std::memory_order_relaxed);
+    // Offered first to the helpers still waiting from the step before; only
+    // the seats they cannot fill go to the pool.
+    gLobby.Offer(job);
+    const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
     QThreadPool& pool = EnginePool();
-    for (int i = 0; i < helpers; ++i) {
+    for (int i = waiting; i < helpers; ++i) {
         // Fewer helpers than asked is no error: the blocks wait for whoever comes.
         HelperTask* task = nullptr;
         try {
@@ -163,7 +246,8 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
             break;  // whether the pool kept the task is unknown; it may leak
         }
     }
-    Participate(*job);
+    Participate(*job, false);
+    gLobby.Withdraw(job.get());
 }
 
 }  // namespace QTX
