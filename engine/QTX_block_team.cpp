@@ -21,7 +21,7 @@ constexpr int kMaxPhases = 4;
 // Helpers only compute; the stacks are kept small so that threads take
 // little address space beside the scratch arrays.
 constexpr unsigned kHelperStackBytes = 512 * 1024;
-// Helpers a step asks for at most; more would only wait in the queue.
+// Helpers a step asks for at most, however many CPUs there are.
 constexpr int kMaxPoolThreads = 255;
 
 // Handing a task to a pool thread goes through Qt's own locks, which the
@@ -157,7 +157,12 @@ public:
     void run() override {
         gHandOffs.load(std::memory_order_acquire);
         const ExactArithmetic exact;
-        for (std::shared_ptr<Job> job = std::move(job_); job; job = AwaitOffer()) {
+        // A task that comes after its step's seats are taken has nothing to
+        // wait for: it was queued behind busy threads.
+        if (job_->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+        Participate(*job_, true);
+        job_.reset();
+        while (const std::shared_ptr<Job> job = AwaitOffer()) {
             // A seat taken after the step has ended finds every block done.
             if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Participate(*job, true);
         }
@@ -170,9 +175,9 @@ private:
 
 // The engine's own pool, so that the application's global pool keeps its
 // settings and its threads. It has a thread for every CPU the process may
-// use but the caller's; a step's helpers beyond that wait in its queue and
-// are taken up as soon as a thread is free, which is at once when the
-// helpers of the step before are just on their way out. The pool never
+// use but the caller's, and a step asks for no more helpers than that; those
+// of several callers at once may wait in its queue, and are taken up as
+// soon as a thread is free. The pool never
 // grows past that count, so no further threads (stacks, malloc arenas) claim
 // address space later on.
 QThreadPool& EnginePool() {
@@ -208,7 +213,11 @@ int UsableCpuCount() {
 void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
                     BlockWork work) {
     if (phaseCount > kMaxPhases) throw std::invalid_argument("RunBlockPhases: too many phases");
-    const int helpers = std::min({threads, blockCount, kMaxPoolThreads + 1}) - 1;
+    QThreadPool& pool = EnginePool();
+    // No more helpers than the pool has threads: a task beyond them would
+    // only wait in the queue.
+    const int helpers =
+        std::min({threads, blockCount, std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) - 1;
     if (helpers <= 0) {
         bool asked = true;
         for (int phase = 0; phase < phaseCount; ++phase) {
@@ -230,7 +239,6 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
     // the seats they cannot fill go to the pool.
     gLobby.Offer(job);
     const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
-    QThreadPool& pool = EnginePool();
     for (int i = waiting; i < helpers; ++i) {
         // Fewer helpers than asked is no error: the blocks wait for whoever comes.
         HelperTask* task = nullptr;
