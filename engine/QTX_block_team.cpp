@@ -44,12 +44,15 @@ struct Job {
 };
 
 // Until `finished` reaches `count`. The threads of a phase usually arrive
-// within microseconds of each other, far less than waking a sleeping thread
-// takes, so it spins a while before it sleeps.
+// within a fraction of a millisecond of each other, and a sleeping thread
+// takes longer than that to wake in a virtual machine, so it spins that
+// long before it sleeps. (Measured by time: a pause takes from 10 to over
+// 100 cycles, depending on the processor.)
 void AwaitCount(std::atomic<int>& finished, int count) {
-    constexpr int kSpins = 1000;  // some microseconds
-    for (int spin = 0; spin < kSpins; ++spin) {
-        if (finished.load(std::memory_order_acquire) >= count) return;
+    constexpr auto kSpinTime = std::chrono::microseconds(250);
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (unsigned spin = 1; finished.load(std::memory_order_acquire) < count; ++spin) {
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
         __builtin_ia32_pause();
     }
     for (int done = finished.load(std::memory_order_acquire); done < count;
