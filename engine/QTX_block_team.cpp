@@ -6,7 +6,9 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -19,7 +21,7 @@ constexpr int kMaxPhases = 4;
 // Helpers only compute; the stacks are kept small so that threads take
 // little address space beside the scratch arrays.
 constexpr unsigned kHelperStackBytes = 512 * 1024;
-// Helpers a step asks for at most; more would only wait in the queue.
+// Helpers a step asks for at most, however many CPUs there are.
 constexpr int kMaxPoolThreads = 255;
 
 // Handing a task to a pool thread goes through Qt's own locks, which the
@@ -38,15 +40,19 @@ struct Job {
     std::atomic<int> claimed[kMaxPhases] = {};
     std::atomic<int> finished[kMaxPhases] = {};
     std::atomic<bool> asked[kMaxPhases] = {};
+    std::atomic<int> seats{0};  // helpers it still takes
 };
 
 // Until `finished` reaches `count`. The threads of a phase usually arrive
-// within microseconds of each other, far less than waking a sleeping thread
-// takes, so it spins a while before it sleeps.
+// within a fraction of a millisecond of each other, and a sleeping thread
+// takes longer than that to wake in a virtual machine, so it spins that
+// long before it sleeps. (Measured by time: a pause takes from 10 to over
+// 100 cycles, depending on the processor.)
 void AwaitCount(std::atomic<int>& finished, int count) {
-    constexpr int kSpins = 1000;  // some microseconds
-    for (int spin = 0; spin < kSpins; ++spin) {
-        if (finished.load(std::memory_order_acquire) >= count) return;
+    constexpr auto kSpinTime = std::chrono::microseconds(250);
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (unsigned spin = 1; finished.load(std::memory_order_acquire) < count; ++spin) {
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
         __builtin_ia32_pause();
     }
     for (int done = finished.load(std::memory_order_acquire); done < count;
@@ -55,8 +61,9 @@ void AwaitCount(std::atomic<int>& finished, int count) {
 }
 
 // Takes blocks of each phase until none are left, then waits until the
-// others have finished theirs.
-void Participate(Job& job) {
+// others have finished theirs; a helper does not wait at the end of the
+// last phase, so it is free for the next step as soon as its blocks are.
+void Participate(Job& job, bool isHelper) {
     for (int phase = 0; phase < job.phaseCount; ++phase) {
         // Read after the phase before is finished by all, so every thread
         // decides alike.
@@ -72,8 +79,79 @@ void Participate(Job& job) {
                 job.finished[phase].notify_all();
         }
         // Every block is claimed now, by threads that are running it.
+        if (isHelper && phase + 1 == job.phaseCount) break;
         AwaitCount(job.finished[phase], job.blockCount);
     }
+}
+
+// Helpers that have finished a step wait this long for the next one before
+// they go back to the pool. The steps of a multi-level call follow each
+// other within microseconds, or after the short steps the caller does alone
+// in between, whereas handing a task to a sleeping pool thread and waking it
+// takes far longer, for every helper of every step (the README's benchmark
+// section has the figures).
+constexpr auto kLinger = std::chrono::microseconds(1000);
+
+// Where a step offers its job to the helpers still waiting from the steps
+// before. `seats` of the job says how many helpers it still takes.
+class Lobby {
+public:
+    void Offer(const std::shared_ptr<Job>& job) {
+        {
+            const std::lock_guard lock(mutex_);
+            offer_ = job;
+        }
+        offers_.fetch_add(1, std::memory_order_seq_cst);
+    }
+    // Unless another step has offered its own since.
+    void Withdraw(const Job* job) {
+        const std::lock_guard lock(mutex_);
+        if (offer_.get() == job) offer_.reset();
+    }
+    std::shared_ptr<Job> Offered() {
+        const std::lock_guard lock(mutex_);
+        return offer_;
+    }
+    // Changes with every offer, so that waiters need not take the lock to
+    // see whether there is a new one.
+    unsigned Offers() const { return offers_.load(std::memory_order_seq_cst); }
+
+    std::atomic<int> waiting{0};  // helpers waiting for an offer
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<Job> offer_;
+    std::atomic<unsigned> offers_{0};
+};
+// Constant-initialised, so it is there before any pool thread and outlives
+// them all: the pool is a function's static, made on first use.
+Lobby gLobby;
+
+// The next job with a free seat, or none once kLinger has passed.
+std::shared_ptr<Job> AwaitOffer() {
+    gLobby.waiting.fetch_add(1, std::memory_order_seq_cst);
+    const auto deadline = std::chrono::steady_clock::now() + kLinger;
+    unsigned seen = gLobby.Offers() - 1;
+    for (unsigned spin = 1;; ++spin) {
+        const unsigned offers = gLobby.Offers();
+        if (offers != seen) {
+            seen = offers;
+            std::shared_ptr<Job> job = gLobby.Offered();
+            if (job && job->seats.load(std::memory_order_relaxed) > 0) {
+                gLobby.waiting.fetch_sub(1, std::memory_order_relaxed);
+                return job;
+            }
+        }
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
+        __builtin_ia32_pause();
+    }
+    // Leaving, then looking once more: a step that did not see this helper
+    // leave has counted its offer before, so the count read here has it.
+    gLobby.waiting.fetch_sub(1, std::memory_order_seq_cst);
+    if (gLobby.Offers() == seen) return nullptr;
+    std::shared_ptr<Job> job = gLobby.Offered();
+    if (job && job->seats.load(std::memory_order_relaxed) > 0) return job;
+    return nullptr;
 }
 
 class HelperTask : public QRunnable {
@@ -82,7 +160,15 @@ public:
     void run() override {
         gHandOffs.load(std::memory_order_acquire);
         const ExactArithmetic exact;
-        Participate(*job_);
+        // A task that comes after its step's seats are taken has nothing to
+        // wait for: it was queued behind busy threads.
+        if (job_->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+        Participate(*job_, true);
+        job_.reset();
+        while (const std::shared_ptr<Job> job = AwaitOffer()) {
+            // A seat taken after the step has ended finds every block done.
+            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Participate(*job, true);
+        }
     }
 
 private:
@@ -92,9 +178,9 @@ private:
 
 // The engine's own pool, so that the application's global pool keeps its
 // settings and its threads. It has a thread for every CPU the process may
-// use but the caller's; a step's helpers beyond that wait in its queue and
-// are taken up as soon as a thread is free, which is at once when the
-// helpers of the step before are just on their way out. The pool never
+// use but the caller's, and a step asks for no more helpers than that; those
+// of several callers at once may wait in its queue, and are taken up as
+// soon as a thread is free. The pool never
 // grows past that count, so no further threads (stacks, malloc arenas) claim
 // address space later on.
 QThreadPool& EnginePool() {
@@ -130,7 +216,11 @@ int UsableCpuCount() {
 void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
                     BlockWork work) {
     if (phaseCount > kMaxPhases) throw std::invalid_argument("RunBlockPhases: too many phases");
-    const int helpers = std::min({threads, blockCount, kMaxPoolThreads + 1}) - 1;
+    QThreadPool& pool = EnginePool();
+    // No more helpers than the pool has threads: a task beyond them would
+    // only wait in the queue.
+    const int helpers =
+        std::min({threads, blockCount, std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) - 1;
     if (helpers <= 0) {
         bool asked = true;
         for (int phase = 0; phase < phaseCount; ++phase) {
@@ -147,8 +237,12 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
     job->phaseCount = phaseCount;
     job->blockCount = blockCount;
     job->optionalPhases = optionalPhases;
-    QThreadPool& pool = EnginePool();
-    for (int i = 0; i < helpers; ++i) {
+    job->seats.store(helpers, std::memory_order_relaxed);
+    // Offered first to the helpers still waiting from the step before; only
+    // the seats they cannot fill go to the pool.
+    gLobby.Offer(job);
+    const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
+    for (int i = waiting; i < helpers; ++i) {
         // Fewer helpers than asked is no error: the blocks wait for whoever comes.
         HelperTask* task = nullptr;
         try {
@@ -163,7 +257,8 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
             break;  // whether the pool kept the task is unknown; it may leak
         }
     }
-    Participate(*job);
+    Participate(*job, false);
+    gLobby.Withdraw(job.get());
 }
 
 }  // namespace QTX

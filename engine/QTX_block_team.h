@@ -8,7 +8,8 @@
 // claimed one at a time, so a helper that starts late, or never (no thread
 // could be had), only leaves more blocks to the others: the calling thread
 // alone can finish every phase. Each thread computes under the exact x87
-// control word and gives its own word back.
+// control word and gives its own word back. A helper that has done its part
+// waits a moment for the next step's work before it goes back to the pool.
 
 namespace QTX {
 

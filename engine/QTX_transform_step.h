@@ -24,14 +24,16 @@
 namespace QTX {
 
 // Below this many products (length * taps) a thread's share of a step does
-// not repay handing it over. The bench's table of shared steps puts the
-// break-even near 2^15 on the machine the README names; twice that leaves a
-// margin for a busy machine, and still keeps the viewer's steps (1024 x 60
-// taps at most) on the calling thread.
-inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 16;
-// A shared step is cut into this many contiguous blocks of outputs a thread.
-inline constexpr int kBlocksPerThread = 4;
-
+// not repay handing it over: the break-even the bench's table of shared
+// steps finds, and the fastest whole transforms (README, benchmarks). The
+// viewer's steps (1024 x 60 taps at most) stay on the calling thread.
+inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 15;
+// A shared step is cut into this many contiguous blocks of outputs a
+// thread, taken as threads come free: small enough that a thread slowed by
+// the machine (memory, other processes) holds the others up little at the
+// end of a phase. Fewer made whole transforms slower, more no faster
+// (README, benchmarks).
+inline constexpr int kBlocksPerThread = 16;
 // How a step may share its work: on at most `threads` threads (0: all the
 // process may use), none with fewer than minBlockProducts products.
 struct StepSharing {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "QTX_plain_step.h"
@@ -120,6 +121,49 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
             }
         }
     }
+}
+
+// Helpers that are free after a step take up the next one offered, from
+// whichever caller: several callers at once, each splitting its steps a
+// different way and changing its count between calls, still get the
+// one-thread bits, and every step still finishes.
+TEST(ThreadedStep, CallersOnSeveralThreadsAtOnceGetTheirOwnBits) {
+    constexpr int kSize = 1 << 15;
+    constexpr int kCallers = 3;
+    constexpr int kRounds = 4;
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<std::vector<double>> inputs(kCallers);
+    std::vector<std::vector<Extended>> expected;
+    for (std::vector<double>& input : inputs) {
+        for (int i = 0; i < kSize; ++i) input.push_back(unit(rng));
+        std::vector<Extended> data(input.begin(), input.end());
+        TWavelet1D filters;
+        filters.SetOrder(10);
+        QTX::PlainTransformLevels(data, 15, false, filters.LowPass(), filters.HighPass(), wseWrap);
+        expected.push_back(data);
+    }
+    std::vector<std::vector<Extended>> results(kCallers);
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&, c] {
+            TWavelet1D w;
+            w.SetSize(kSize);
+            w.SetOrder(10);
+            for (int round = 0; round < kRounds; ++round) {
+                w.SetThreads(kThreadCounts[(c + round) % std::size(kThreadCounts)]);
+                for (int i = 0; i < kSize; ++i) w.SetElement(i + 1, inputs[c][i]);
+                w.TransformLevels(15, false);
+                if (round == 0 || !SameBits(expected[c], w.Data())) {
+                    results[c].assign(w.Data().begin(), w.Data().end());
+                    if (round > 0) return;
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers) caller.join();
+    for (int c = 0; c < kCallers; ++c)
+        EXPECT_TRUE(SameBits(expected[c], results[c])) << "caller " << c;
 }
 
 }  // namespace
