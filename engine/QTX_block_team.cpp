@@ -37,31 +37,11 @@ struct Job {
     int phaseCount;
     int blockCount;
     unsigned optionalPhases;
-    std::atomic<int> claimed[kMaxPhases] = {};  // of the first phase
+    std::atomic<int> claimed[kMaxPhases] = {};
     std::atomic<int> finished[kMaxPhases] = {};
     std::atomic<bool> asked[kMaxPhases] = {};
-    std::atomic<int> seats{0};  // helpers it still takes; a helper's seat is the count it took
-    // The seat (the caller's is 0) of the thread that ran each block of the
-    // first phase, and which blocks of each later phase are taken.
-    std::unique_ptr<std::atomic<int>[]> firstRunBy;
-    std::unique_ptr<std::atomic<bool>[]> taken;  // phaseCount x blockCount
+    std::atomic<int> seats{0};  // helpers it still takes
 };
-
-// Runs a block and counts it finished.
-void RunBlock(Job& job, int phase, int block) {
-    if (job.work.run(job.work.context, phase, block) && phase + 1 < kMaxPhases)
-        job.asked[phase + 1].store(true, std::memory_order_relaxed);
-    if (job.finished[phase].fetch_add(1, std::memory_order_acq_rel) + 1 == job.blockCount)
-        job.finished[phase].notify_all();
-}
-
-// Whether this thread is the one to run the block of a later phase. The
-// data the block reads was published by the end of the phase before.
-bool Take(Job& job, int phase, int block) {
-    std::atomic<bool>& taken = job.taken[phase * job.blockCount + block];
-    return !taken.load(std::memory_order_relaxed) &&
-           !taken.exchange(true, std::memory_order_relaxed);
-}
 
 // Until `finished` reaches `count`. The threads of a phase usually arrive
 // within a fraction of a millisecond of each other, and a sleeping thread
@@ -83,33 +63,23 @@ void AwaitCount(std::atomic<int>& finished, int count) {
 // Takes blocks of each phase until none are left, then waits until the
 // others have finished theirs; a helper does not wait at the end of the
 // last phase, so it is free for the next step as soon as its blocks are.
-// In a later phase a thread first takes the blocks it ran in the first:
-// their data is still in its caches, where another thread would have to
-// fetch it from.
-void Participate(Job& job, int seat) {
+void Participate(Job& job, bool isHelper) {
     for (int phase = 0; phase < job.phaseCount; ++phase) {
         // Read after the phase before is finished by all, so every thread
         // decides alike.
         if ((job.optionalPhases >> phase & 1u) != 0 && phase > 0 &&
             !job.asked[phase].load(std::memory_order_relaxed))
             continue;
-        if (phase == 0) {
-            for (;;) {
-                const int block = job.claimed[0].fetch_add(1, std::memory_order_relaxed);
-                if (block >= job.blockCount) break;
-                job.firstRunBy[block].store(seat, std::memory_order_relaxed);
-                RunBlock(job, 0, block);
-            }
-        } else {
-            for (int block = 0; block < job.blockCount; ++block)
-                if (job.firstRunBy[block].load(std::memory_order_relaxed) == seat &&
-                    Take(job, phase, block))
-                    RunBlock(job, phase, block);
-            for (int block = 0; block < job.blockCount; ++block)
-                if (Take(job, phase, block)) RunBlock(job, phase, block);
+        for (;;) {
+            const int block = job.claimed[phase].fetch_add(1, std::memory_order_relaxed);
+            if (block >= job.blockCount) break;
+            if (job.work.run(job.work.context, phase, block) && phase + 1 < kMaxPhases)
+                job.asked[phase + 1].store(true, std::memory_order_relaxed);
+            if (job.finished[phase].fetch_add(1, std::memory_order_acq_rel) + 1 == job.blockCount)
+                job.finished[phase].notify_all();
         }
-        // Every block is taken now, by threads that are running it.
-        if (seat != 0 && phase + 1 == job.phaseCount) break;
+        // Every block is claimed now, by threads that are running it.
+        if (isHelper && phase + 1 == job.phaseCount) break;
         AwaitCount(job.finished[phase], job.blockCount);
     }
 }
@@ -192,14 +162,12 @@ public:
         const ExactArithmetic exact;
         // A task that comes after its step's seats are taken has nothing to
         // wait for: it was queued behind busy threads.
-        const int seat = job_->seats.fetch_sub(1, std::memory_order_relaxed);
-        if (seat <= 0) return;
-        Participate(*job_, seat);
+        if (job_->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+        Participate(*job_, true);
         job_.reset();
         while (const std::shared_ptr<Job> job = AwaitOffer()) {
             // A seat taken after the step has ended finds every block done.
-            const int seat = job->seats.fetch_sub(1, std::memory_order_relaxed);
-            if (seat > 0) Participate(*job, seat);
+            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Participate(*job, true);
         }
     }
 
@@ -270,9 +238,6 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
     job->blockCount = blockCount;
     job->optionalPhases = optionalPhases;
     job->seats.store(helpers, std::memory_order_relaxed);
-    job->firstRunBy = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(blockCount));
-    job->taken = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(phaseCount) *
-                                                       static_cast<std::size_t>(blockCount));
     // Offered first to the helpers still waiting from the step before; only
     // the seats they cannot fill go to the pool.
     gLobby.Offer(job);
@@ -292,7 +257,7 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
             break;  // whether the pool kept the task is unknown; it may leak
         }
     }
-    Participate(*job, 0);
+    Participate(*job, false);
     gLobby.Withdraw(job.get());
 }
 

@@ -8,10 +8,8 @@
 // claimed one at a time, so a helper that starts late, or never (no thread
 // could be had), only leaves more blocks to the others: the calling thread
 // alone can finish every phase. Each thread computes under the exact x87
-// control word and gives its own word back. In the phases after the first a
-// thread takes first the blocks it ran in the first phase, whose data its
-// caches still hold. A helper that has done its part waits a moment for the
-// next step's work before it goes back to the pool.
+// control word and gives its own word back. A helper that has done its part
+// waits a moment for the next step's work before it goes back to the pool.
 
 namespace QTX {
 
