@@ -13,6 +13,7 @@
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
 #include "QTX_plain_step.h"
+#include "QTX_step_request.h"
 #include "QTX_step_scratch.h"
 
 // How the step is made fast without changing a bit
@@ -272,14 +273,6 @@ struct StepShape {
     TWLSigExtMode mode;
 };
 
-// Where a forward step puts approximation j and detail j: in place, at
-// data[j] and data[L/2 + j], or elsewhere when the step reads its samples
-// from the buffer itself.
-struct ForwardOutputs {
-    Extended* approximations;
-    Extended* details;
-};
-
 // Forward output pair j by the plain loop; for the pairs whose taps reach
 // before the start and for a block's odd one out.
 template <class Samples>
@@ -408,10 +401,13 @@ bool PairUpInPlace(Extended* values, int first, int last) {
     return true;
 }
 
+}  // namespace
+
 // The value of each pair in cells[first ... last-1] back as Extended, in
 // place: hi + lo, exact since lo = x - hi, or hi alone where lo is zero, so
 // that -0 stays -0. The padding bytes are cleared.
-void PairsToValuesInPlace(ScratchSlot* cells, int first, int last) {
+void PairsToValuesInPlace(void* pairs, int first, int last) {
+    ScratchSlot* const cells = static_cast<ScratchSlot*>(pairs);
     for (int i = first; i < last; ++i) {
         DoublePair pair;
         std::memcpy(&pair, &cells[i], sizeof pair);
@@ -426,36 +422,6 @@ void PairsToValuesInPlace(ScratchSlot* cells, int first, int last) {
 // Output pairs a forward step computes at a time before it pairs up their
 // approximations: inputs and outputs of a chunk take 32 KiB.
 constexpr int kPairUpChunk = 512;
-
-// Where a step takes its samples from.
-enum class Samples {
-    kCopied,        // the step copies data into its scratch array first
-    kCarriedPairs,  // already there as double pairs (forward, from the step before)
-    kCarriedValues  // already there as Extended values
-};
-
-// One step, with what a forward step of a multi-level call may add.
-struct StepRequest {
-    Extended* data;
-    int length;
-    std::span<const Extended> lowPass;
-    std::span<const Extended> highPass;
-    TWLSigExtMode mode;
-    bool inverse;
-    StepSharing sharing;
-    StepScratch* scratch;
-    Samples samples = Samples::kCopied;
-    const ScratchSlot* carried = nullptr;  // the carried samples
-    ForwardOutputs out{nullptr, nullptr};  // forward; null: in place
-    // Forward: turn each block's approximations into double pairs where
-    // they all have one, and say so for the block.
-    std::vector<char>* pairedUp = nullptr;
-    // Forward: details of the step before, moved from the scratch array
-    // into the buffer on the way (neither read nor written by this step).
-    const Extended* movedFrom = nullptr;
-    Extended* movedTo = nullptr;
-    int moved = 0;
-};
 
 // The bounds of block `block` of `blocks` over `count` items, its start a
 // multiple of `alignment` (a power of two).
@@ -479,7 +445,7 @@ void RunStep(const StepRequest& r) {
     // Claimed first: if this throws, data is untouched.
     StepScratch ownScratch;
     StepScratch& scratch = r.scratch != nullptr ? *r.scratch : ownScratch;
-    ScratchSlot* const cells = r.samples != Samples::kCopied
+    ScratchSlot* const cells = r.samples != StepSamples::kCopied
                                    ? nullptr
                                    : static_cast<ScratchSlot*>(scratch.Reserve(
                                          StepScratchBytes(length), blocks == 1));
@@ -526,8 +492,7 @@ void RunStep(const StepRequest& r) {
                 ForwardRange(shape, samples, filters.data(), out, chunk, end);
                 if (paired && !PairUpInPlace(out.approximations, chunk, end)) {
                     paired = false;
-                    PairsToValuesInPlace(reinterpret_cast<ScratchSlot*>(out.approximations),
-                                         first, chunk);
+                    PairsToValuesInPlace(out.approximations, first, chunk);
                 }
             }
             (*r.pairedUp)[static_cast<std::size_t>(block)] = paired;
@@ -546,15 +511,15 @@ void RunStep(const StepRequest& r) {
     const int inputs = r.inverse ? length / 2 : length;
     const int outputs = r.inverse ? length : length / 2;
 
-    if (r.samples != Samples::kCopied) {
-        const bool pairs = r.samples == Samples::kCarriedPairs;
+    if (r.samples != StepSamples::kCopied) {
+        const bool pairs = r.samples == StepSamples::kCarriedPairs;
         auto work = [&](int, int block) -> bool {
             const int first = BlockBound(outputs, block, blocks, 4);
             const int last = BlockBound(outputs, block + 1, blocks, 4);
             if (pairs)
-                compute(PairSamples{r.carried}, block, first, last);
+                compute(PairSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
             else
-                compute(ValueSamples{r.carried}, block, first, last);
+                compute(ValueSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
             return false;
         };
         if (blocks == 1)
@@ -605,110 +570,11 @@ void RunStep(const StepRequest& r) {
     RunBlockPhases(threads, 3, blocks, 1u << 1, work);
 }
 
-}  // namespace
-
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
                        std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
                        StepSharing sharing, StepScratch* scratch) {
     if (length <= 1) return;
     RunStep({data, length, lowPass, highPass, mode, inverse, sharing, scratch});
-}
-
-ForwardLevels::ForwardLevels(Extended* data, std::span<const Extended> lowPass,
-                             std::span<const Extended> highPass, TWLSigExtMode mode,
-                             StepSharing sharing, StepScratch& scratch)
-    : data_(data),
-      lowPass_(lowPass),
-      highPass_(highPass),
-      mode_(mode),
-      sharing_(sharing),
-      scratch_(scratch) {}
-
-ForwardLevels::~ForwardLevels() { Finish(); }
-
-void ForwardLevels::Step(int length, bool last) {
-    if (length <= 1) return;
-    // Approximations that did not all become pairs are made values again:
-    // the next step reads them all one way.
-    const bool allPaired =
-        std::all_of(pairedUp_.begin(), pairedUp_.end(), [](char paired) { return paired != 0; });
-    if (carried_ != Carried::kNothing && !allPaired) {
-        const ExactArithmetic exact;
-        ValuesBack(carried_ == Carried::kInBuffer ? data_ : ScratchValues());
-        carried_ = carried_ == Carried::kInBuffer ? Carried::kNothing : Carried::kValuesInScratch;
-    }
-    StepRequest request{data_, length, lowPass_, highPass_, mode_, false, sharing_, &scratch_};
-    // The step's own flags: those of the step before still describe the
-    // carried values until this step has run.
-    std::vector<char> flags;
-    std::vector<char>* const pairedUp = last ? nullptr : &flags;
-    Carried next = Carried::kNothing;
-    switch (carried_) {
-        case Carried::kNothing:
-            // Read from the scratch copy; the outputs go in place.
-            request.pairedUp = pairedUp;
-            next = last ? Carried::kNothing : Carried::kInBuffer;
-            break;
-        case Carried::kInBuffer:
-            // Read from the buffer; the outputs go to the scratch array,
-            // the details to wait there for the step after.
-            request.samples = Samples::kCarriedPairs;
-            request.carried = reinterpret_cast<const ScratchSlot*>(data_);
-            request.out = {ScratchValues(), ScratchValues() + length / 2};
-            request.pairedUp = pairedUp;
-            next = Carried::kInScratch;
-            break;
-        case Carried::kInScratch:
-        case Carried::kValuesInScratch:
-            // Read from the scratch array; the outputs go in place, and the
-            // details of the step before (beyond this step's stretch) home.
-            request.samples = carried_ == Carried::kInScratch ? Samples::kCarriedPairs
-                                                              : Samples::kCarriedValues;
-            request.carried = static_cast<const ScratchSlot*>(scratch_.Cells());
-            request.movedFrom = ScratchValues() + length;
-            request.movedTo = data_ + length;
-            request.moved = length;
-            request.pairedUp = pairedUp;
-            next = last ? Carried::kNothing : Carried::kInBuffer;
-            break;
-    }
-    RunStep(request);
-    pairedUp_.swap(flags);
-    carried_ = next;
-    approximations_ = length / 2;
-    // A last step from the buffer left its outputs in the scratch array.
-    if (last) Finish();
-}
-
-void ForwardLevels::Finish() noexcept {
-    if (carried_ == Carried::kNothing) return;
-    const ExactArithmetic exact;
-    if (carried_ == Carried::kInBuffer) {
-        ValuesBack(data_);
-    } else {
-        // Approximations and details in the scratch array, as the step from
-        // the buffer left them.
-        if (carried_ == Carried::kInScratch) ValuesBack(ScratchValues());
-        std::memcpy(static_cast<void*>(data_), ScratchValues(),
-                    2 * static_cast<std::size_t>(approximations_) * sizeof(Extended));
-    }
-    carried_ = Carried::kNothing;
-    pairedUp_.clear();
-}
-
-Extended* ForwardLevels::ScratchValues() const {
-    return static_cast<Extended*>(scratch_.Cells());
-}
-
-void ForwardLevels::ValuesBack(Extended* approximations) noexcept {
-    const int blocks = static_cast<int>(pairedUp_.size());
-    for (int block = 0; block < blocks; ++block) {
-        if (pairedUp_[static_cast<std::size_t>(block)] == 0) continue;
-        const int first = BlockBound(approximations_, block, blocks, 4);
-        const int last = BlockBound(approximations_, block + 1, blocks, 4);
-        PairsToValuesInPlace(reinterpret_cast<ScratchSlot*>(approximations), first, last);
-        pairedUp_[static_cast<std::size_t>(block)] = 0;
-    }
 }
 
 std::size_t StepScratchBytes(int length) {

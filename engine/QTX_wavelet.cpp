@@ -6,6 +6,7 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
+#include "QTX_forward_levels.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_step.h"
 
@@ -136,7 +137,7 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
             TransformStep(length, 0, true);
     } else {
         // Each step leaves its approximations where the next one reads them
-        // (QTX_transform_step.h); the destructor puts them back, also when a
+        // (QTX_forward_levels.h); the destructor puts them back, also when a
         // step throws.
         QTX::ForwardLevels forward(FData.data(), FLowPass, FHighPass, FSignalExtMode,
                                    QTX::StepSharing{FThreads}, Scratch());

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "QTX_forward_levels.h"
 #include "QTX_plain_step.h"
 #include "QTX_step_scratch.h"
-#include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
 
@@ -94,8 +94,7 @@ TEST(ForwardLevels, AfterAnyStepTheBufferHoldsThePlainLoopsBits) {
                         }
                         ASSERT_TRUE(SameBits(expected, data))
                             << "order " << order << ", mode " << static_cast<int>(mode) << ", "
-                            << SignalName(signal) << ", " << steps << " steps, threads "
-                            << threads;
+                            << SignalName(signal) << ", " << steps << " steps, threads " << threads;
                     }
                     if (steps == kLog2Size) break;
                 }
