@@ -23,6 +23,8 @@ public:
     // own part). When the memory cannot be had: std::bad_alloc, holding
     // nothing.
     void* Reserve(std::size_t bytes, bool populate);
+    // What the last Reserve gave, with what was left in it.
+    void* Cells() const { return cells_; }
 
 private:
     void Release() noexcept;

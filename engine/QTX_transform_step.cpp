@@ -13,6 +13,7 @@
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
 #include "QTX_plain_step.h"
+#include "QTX_step_request.h"
 #include "QTX_step_scratch.h"
 
 // How the step is made fast without changing a bit
@@ -109,7 +110,8 @@ inline bool FitsDoublePair(const Extended& x) {
 // which no output can tell apart: every sum starts at +0, and +0 + (-0) is
 // +0.) Written out because compiled code passes hi and lo through the stack
 // into one 16-byte store, whose failed store forwarding costs more than the
-// rest of the split.
+// rest of the split. (Building hi and lo from the bits with integer code
+// took as long.)
 inline void Split(const Extended& x, DoublePair& out) {
     asm("fldt %[x]\n\t"
         "fstl %[hi]\n\t"
@@ -162,7 +164,10 @@ void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool inter
 struct PairSamples {
     const ScratchSlot* cells;
     Extended operator()(int i) const {
-        return static_cast<Extended>(cells[i].pair.hi) + static_cast<Extended>(cells[i].pair.lo);
+        // Read as bytes: the cells may be the buffer's own, written as Extended.
+        DoublePair pair;
+        std::memcpy(&pair, &cells[i], sizeof pair);
+        return static_cast<Extended>(pair.hi) + static_cast<Extended>(pair.lo);
     }
 };
 
@@ -271,28 +276,28 @@ struct StepShape {
 // Forward output pair j by the plain loop; for the pairs whose taps reach
 // before the start and for a block's odd one out.
 template <class Samples>
-void ForwardPair(const StepShape& s, Samples x, Extended* data, int j) {
+void ForwardPair(const StepShape& s, Samples x, ForwardOutputs out, int j) {
     PlainForwardPair(x, s.length, {s.lowPass, static_cast<std::size_t>(s.taps)},
-                     {s.highPass, static_cast<std::size_t>(s.taps)}, s.mode, j, data[j],
-                     data[s.half + j]);
+                     {s.highPass, static_cast<std::size_t>(s.taps)}, s.mode, j,
+                     out.approximations[j], out.details[j]);
 }
 
 // Forward output pairs first ... last-1; first is even.
 template <class Samples>
-void ForwardRange(const StepShape& s, Samples x, const FilterPair* filters, Extended* data,
+void ForwardRange(const StepShape& s, Samples x, const FilterPair* filters, ForwardOutputs out,
                   int first, int last) {
     const int order = s.taps / 2;
     // From firstInner on, no tap reaches before the start.
     const int firstInner = std::clamp(order - 1, first, last);
-    for (int j = first; j < firstInner; ++j) ForwardPair(s, x, data, j);
+    for (int j = first; j < firstInner; ++j) ForwardPair(s, x, out, j);
     const int blocks = (last - firstInner) / 2;
     if (blocks > 0) {
         const int j = firstInner;
         Samples start{x.cells + (2 * j + 2 - s.taps)};
-        RunBlocks(start, filters, s.taps, data + j, data + s.half + j, sizeof(Extended),
-                  2 * sizeof(Extended), blocks);
+        RunBlocks(start, filters, s.taps, out.approximations + j, out.details + j,
+                  sizeof(Extended), 2 * sizeof(Extended), blocks);
     }
-    for (int j = firstInner + 2 * blocks; j < last; ++j) ForwardPair(s, x, data, j);
+    for (int j = firstInner + 2 * blocks; j < last; ++j) ForwardPair(s, x, out, j);
 }
 
 // Inverse output e in the plain loop's order: ascending j, within j
@@ -376,65 +381,160 @@ void InverseRange(const StepShape& s, Samples y, const FilterPair* filters, Exte
     for (int e = std::max(first, std::max(lo, hi + 1)); e < last; ++e) InverseOutput(s, y, data, e);
 }
 
+// Turns values[first ... last-1] into their exact double pairs in place
+// (each cell then holds hi, lo), if every one of them has one; says whether
+// it did.
+bool PairUpInPlace(Extended* values, int first, int last) {
+    bool exact = true;
+    for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
+    if (!exact) return false;
+    // As Split, over the value's own bytes.
+    for (int i = first; i < last; ++i)
+        asm volatile(
+            "fldt (%0)\n\t"
+            "fstl (%0)\n\t"
+            "fsubl (%0)\n\t"  // x - hi, exact
+            "fstpl %c1(%0)\n\t"
+            :
+            : "r"(&values[i]), "i"(offsetof(DoublePair, lo))
+            : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return true;
+}
+
 }  // namespace
 
-void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
-                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
-                       StepSharing sharing, StepScratch* sharedScratch) {
-    if (length <= 1) return;
-    const int taps = static_cast<int>(lowPass.size());
-    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || highPass.size() != lowPass.size())
+// The value of each pair in cells[first ... last-1] back as Extended, in
+// place: hi + lo, exact since lo = x - hi, or hi alone where lo is zero, so
+// that -0 stays -0. The padding bytes are cleared.
+void PairsToValuesInPlace(void* pairs, int first, int last) {
+    ScratchSlot* const cells = static_cast<ScratchSlot*>(pairs);
+    for (int i = first; i < last; ++i) {
+        DoublePair pair;
+        std::memcpy(&pair, &cells[i], sizeof pair);
+        const Extended value = pair.lo == 0.0 ? static_cast<Extended>(pair.hi)
+                                              : static_cast<Extended>(pair.hi) + pair.lo;
+        unsigned char bytes[sizeof(ScratchSlot)] = {};
+        std::memcpy(bytes, &value, 10);
+        std::memcpy(&cells[i], bytes, sizeof bytes);
+    }
+}
+
+// Output pairs a forward step computes at a time before it pairs up their
+// approximations: inputs and outputs of a chunk take 32 KiB.
+constexpr int kPairUpChunk = 512;
+
+// The bounds of block `block` of `blocks` over `count` items, its start a
+// multiple of `alignment` (a power of two).
+int BlockBound(int count, int block, int blocks, int alignment) {
+    if (block == blocks) return count;
+    return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
+}
+
+void RunStep(const StepRequest& r) {
+    const int length = r.length;
+    const int taps = static_cast<int>(r.lowPass.size());
+    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || r.highPass.size() != r.lowPass.size())
         throw std::invalid_argument(
             "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
 
     const ExactArithmetic exact;
-    const int threads = StepThreads(length, taps, sharing);
+    const int threads = StepThreads(length, taps, r.sharing);
     // A few blocks a thread, taken as threads come free, so that a helper
     // that starts late or runs slowly holds up nobody.
     const int blocks = threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
     // Claimed first: if this throws, data is untouched.
     StepScratch ownScratch;
-    StepScratch& scratch = sharedScratch != nullptr ? *sharedScratch : ownScratch;
-    ScratchSlot* const cells = static_cast<ScratchSlot*>(
-        scratch.Reserve(StepScratchBytes(length), blocks == 1));
+    StepScratch& scratch = r.scratch != nullptr ? *r.scratch : ownScratch;
+    ScratchSlot* const cells = r.samples != StepSamples::kCopied
+                                   ? nullptr
+                                   : static_cast<ScratchSlot*>(scratch.Reserve(
+                                         StepScratchBytes(length), blocks == 1));
+    if (r.pairedUp != nullptr) r.pairedUp->assign(static_cast<std::size_t>(blocks), 0);
 
     std::array<FilterPair, kMaxTaps> filters;
     const int order = taps / 2;
     for (int s = 0; s < taps; ++s) {
-        if (!inverse) {
-            filters[s] = {lowPass[s], highPass[s]};
+        if (!r.inverse) {
+            filters[s] = {r.lowPass[s], r.highPass[s]};
         } else {
             const int i = order - 1 - s / 2;
-            const std::span<const Extended> band = (s % 2 == 0) ? lowPass : highPass;
+            const std::span<const Extended> band = (s % 2 == 0) ? r.lowPass : r.highPass;
             filters[s] = {band[2 * i], band[2 * i + 1]};
         }
     }
 
     // Any mode value other than zero padding and mirroring wraps, as the
     // plain loop's switch has it.
+    TWLSigExtMode mode = r.mode;
     if (mode != wseZeroPad && mode != wseSymmetric) mode = wseWrap;
-    const StepShape shape{length,         length / 2,      length - 1, taps,
-                          lowPass.data(), highPass.data(), mode};
-    // Outputs first ... last-1: pairs forward, elements inverse.
-    auto compute = [&](auto samples, int first, int last) {
-        if (inverse)
+    const StepShape shape{length,           length / 2,        length - 1, taps,
+                          r.lowPass.data(), r.highPass.data(), mode};
+    Extended* const data = r.data;
+    const ForwardOutputs out = r.out.approximations != nullptr
+                                   ? r.out
+                                   : ForwardOutputs{data, data + shape.half};
+    // Outputs first ... last-1 (pairs forward, elements inverse) of block
+    // `block`, and what the block adds on the way.
+    auto compute = [&](auto samples, int block, int first, int last) {
+        if (r.inverse) {
             InverseRange(shape, samples, filters.data(), data, first, last);
-        else
-            ForwardRange(shape, samples, filters.data(), data, first, last);
+            return;
+        }
+        if (r.pairedUp == nullptr) {
+            ForwardRange(shape, samples, filters.data(), out, first, last);
+        } else {
+            // In chunks, each paired up while it is still in the first-level
+            // cache; once one has a value without a pair, those before are
+            // made values again and the rest stay as they come.
+            bool paired = true;
+            for (int chunk = first; chunk < last; chunk += kPairUpChunk) {
+                const int end = std::min(last, chunk + kPairUpChunk);
+                ForwardRange(shape, samples, filters.data(), out, chunk, end);
+                if (paired && !PairUpInPlace(out.approximations, chunk, end)) {
+                    paired = false;
+                    PairsToValuesInPlace(out.approximations, first, chunk);
+                }
+            }
+            (*r.pairedUp)[static_cast<std::size_t>(block)] = paired;
+        }
+        if (r.moved > 0) {
+            const int from = BlockBound(r.moved, block, blocks, 1);
+            const int to = BlockBound(r.moved, block + 1, blocks, 1);
+            std::memcpy(static_cast<void*>(r.movedTo + from), r.movedFrom + from,
+                        static_cast<std::size_t>(to - from) * sizeof(Extended));
+        }
     };
     // With the 2 taps of order 1 each sample serves only two products, too
     // few to repay splitting it; the 80-bit copy is faster there.
     const bool splitPays = taps >= 4;
     // Inputs: elements forward, pairs of elements (one from each half) inverse.
-    const int inputs = inverse ? length / 2 : length;
-    const int outputs = inverse ? length : length / 2;
+    const int inputs = r.inverse ? length / 2 : length;
+    const int outputs = r.inverse ? length : length / 2;
+
+    if (r.samples != StepSamples::kCopied) {
+        const bool pairs = r.samples == StepSamples::kCarriedPairs;
+        auto work = [&](int, int block) -> bool {
+            const int first = BlockBound(outputs, block, blocks, 4);
+            const int last = BlockBound(outputs, block + 1, blocks, 4);
+            if (pairs)
+                compute(PairSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
+            else
+                compute(ValueSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
+            return false;
+        };
+        if (blocks == 1)
+            work(0, 0);
+        else
+            RunBlockPhases(threads, 1, blocks, 0, work);
+        return;
+    }
 
     if (blocks == 1) {
-        if (splitPays && LoadPairs(data, cells, length, inverse, 0, inputs)) {
-            compute(PairSamples{cells}, 0, outputs);
+        if (splitPays && LoadPairs(data, cells, length, r.inverse, 0, inputs)) {
+            compute(PairSamples{cells}, 0, 0, outputs);
         } else {
-            LoadValues(data, cells, length, inverse, 0, inputs);
-            compute(ValueSamples{cells}, 0, outputs);
+            LoadValues(data, cells, length, r.inverse, 0, inputs);
+            compute(ValueSamples{cells}, 0, 0, outputs);
         }
         return;
     }
@@ -443,35 +543,38 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
     // finished before any output is computed. Output blocks start at
     // multiples of 4, where a kernel block of either direction may start.
     std::atomic<bool> allPairs{splitPays};
-    const auto bound = [blocks](int count, int block, int alignment) {
-        if (block == blocks) return count;
-        return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
-    };
     // Returns whether the 80-bit copy (phase 1) is needed.
     auto work = [&](int phase, int block) -> bool {
-        const int firstIn = bound(inputs, block, 1);
-        const int lastIn = bound(inputs, block + 1, 1);
+        const int firstIn = BlockBound(inputs, block, blocks, 1);
+        const int lastIn = BlockBound(inputs, block + 1, blocks, 1);
         switch (phase) {
             case 0:
-                if (splitPays && LoadPairs(data, cells, length, inverse, firstIn, lastIn))
+                if (splitPays && LoadPairs(data, cells, length, r.inverse, firstIn, lastIn))
                     return false;
                 allPairs.store(false, std::memory_order_relaxed);
                 return true;
             case 1:
-                LoadValues(data, cells, length, inverse, firstIn, lastIn);
+                LoadValues(data, cells, length, r.inverse, firstIn, lastIn);
                 return false;
             default: {
-                const int first = bound(outputs, block, 4);
-                const int last = bound(outputs, block + 1, 4);
+                const int first = BlockBound(outputs, block, blocks, 4);
+                const int last = BlockBound(outputs, block + 1, blocks, 4);
                 if (allPairs.load(std::memory_order_relaxed))
-                    compute(PairSamples{cells}, first, last);
+                    compute(PairSamples{cells}, block, first, last);
                 else
-                    compute(ValueSamples{cells}, first, last);
+                    compute(ValueSamples{cells}, block, first, last);
                 return false;
             }
         }
     };
     RunBlockPhases(threads, 3, blocks, 1u << 1, work);
+}
+
+void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,
+                       std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse,
+                       StepSharing sharing, StepScratch* scratch) {
+    if (length <= 1) return;
+    RunStep({data, length, lowPass, highPass, mode, inverse, sharing, scratch});
 }
 
 std::size_t StepScratchBytes(int length) {

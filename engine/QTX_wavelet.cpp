@@ -6,6 +6,7 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
+#include "QTX_forward_levels.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_step.h"
 
@@ -135,8 +136,15 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
         for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
             TransformStep(length, 0, true);
     } else {
-        for (int length = FSize; length >= 2 && steps < Levels; length /= 2, ++steps)
-            TransformStep(length, 0, false);
+        // Each step leaves its approximations where the next one reads them
+        // (QTX_forward_levels.h); the destructor puts them back, also when a
+        // step throws.
+        QTX::ForwardLevels forward(FData.data(), FLowPass, FHighPass, FSignalExtMode,
+                                   QTX::StepSharing{FThreads}, Scratch());
+        for (int length = FSize; length >= 2 && steps < Levels; length /= 2) {
+            ++steps;
+            forward.Step(length, length / 2 < 2 || steps == Levels);
+        }
     }
 }
 
