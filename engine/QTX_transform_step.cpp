@@ -62,7 +62,9 @@
 // thread (QTX_block_team): first each block's share of the scratch copy,
 // then, once the whole copy stands, each block's outputs. Every output is
 // computed alone and by the same code whatever block holds it, so the bits
-// do not depend on the split.
+// do not depend on the split. A forward step of a multi-level call may find
+// its samples already in place as pairs (QTX_forward_levels.h) and then has
+// only the outputs to compute.
 
 namespace QTX {
 namespace {
@@ -513,13 +515,14 @@ void RunStep(const StepRequest& r) {
 
     if (r.samples != StepSamples::kCopied) {
         const bool pairs = r.samples == StepSamples::kCarriedPairs;
+        const ScratchSlot* const carried = static_cast<const ScratchSlot*>(r.carried);
         auto work = [&](int, int block) -> bool {
             const int first = BlockBound(outputs, block, blocks, 4);
             const int last = BlockBound(outputs, block + 1, blocks, 4);
             if (pairs)
-                compute(PairSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
+                compute(PairSamples{carried}, block, first, last);
             else
-                compute(ValueSamples{static_cast<const ScratchSlot*>(r.carried)}, block, first, last);
+                compute(ValueSamples{carried}, block, first, last);
             return false;
         };
         if (blocks == 1)
