@@ -129,10 +129,12 @@ public:
     // A negative count raises EQTXWaveletError and changes nothing. Threads()
     // gives back the count as set. Whatever the count, every step gives the
     // same bits: each output is computed alone and by the same rule, so the
-    // outputs are split into contiguous blocks, one thread a block. Short
-    // stretches (all of the viewer's, at 1024 elements) stay on the calling
-    // thread whatever the count, since handing them out costs more than it
-    // saves.
+    // outputs are split into contiguous blocks, taken up by the threads as
+    // they come free. Short stretches (all of the viewer's, at 1024
+    // elements) stay on the calling thread whatever the count, since handing
+    // them out costs more than it saves. The engine's pool threads wait up
+    // to a millisecond, spinning, for the next step before they sleep, so
+    // that a multi-level transform wakes them once rather than every step.
     void SetThreads(int count);
     int Threads() const { return FThreads; }
 
