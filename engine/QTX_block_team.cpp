@@ -43,18 +43,26 @@ struct Job {
     std::atomic<int> seats{0};  // helpers it still takes
 };
 
+// Spins until done() or for `time` by the clock (a pause takes from 10 to
+// over 100 cycles, depending on the processor); says whether done() came.
+template <class Done>
+bool SpinFor(std::chrono::microseconds time, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    for (unsigned spin = 1; !done(); ++spin) {
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+        __builtin_ia32_pause();
+    }
+    return true;
+}
+
 // Until `finished` reaches `count`. The threads of a phase usually arrive
 // within a fraction of a millisecond of each other, and a sleeping thread
 // takes longer than that to wake in a virtual machine, so it spins that
-// long before it sleeps. (Measured by time: a pause takes from 10 to over
-// 100 cycles, depending on the processor.)
+// long before it sleeps.
 void AwaitCount(std::atomic<int>& finished, int count) {
-    constexpr auto kSpinTime = std::chrono::microseconds(250);
-    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
-    for (unsigned spin = 1; finished.load(std::memory_order_acquire) < count; ++spin) {
-        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
-        __builtin_ia32_pause();
-    }
+    if (SpinFor(std::chrono::microseconds(250),
+                [&] { return finished.load(std::memory_order_acquire) >= count; }))
+        return;
     for (int done = finished.load(std::memory_order_acquire); done < count;
          done = finished.load(std::memory_order_acquire))
         finished.wait(done, std::memory_order_acquire);
@@ -130,28 +138,23 @@ Lobby gLobby;
 // The next job with a free seat, or none once kLinger has passed.
 std::shared_ptr<Job> AwaitOffer() {
     gLobby.waiting.fetch_add(1, std::memory_order_seq_cst);
-    const auto deadline = std::chrono::steady_clock::now() + kLinger;
     unsigned seen = gLobby.Offers() - 1;
-    for (unsigned spin = 1;; ++spin) {
+    std::shared_ptr<Job> job;
+    const auto seatOffered = [&] {
         const unsigned offers = gLobby.Offers();
-        if (offers != seen) {
-            seen = offers;
-            std::shared_ptr<Job> job = gLobby.Offered();
-            if (job && job->seats.load(std::memory_order_relaxed) > 0) {
-                gLobby.waiting.fetch_sub(1, std::memory_order_relaxed);
-                return job;
-            }
-        }
-        if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) break;
-        __builtin_ia32_pause();
+        if (offers == seen) return false;
+        seen = offers;
+        job = gLobby.Offered();
+        return job && job->seats.load(std::memory_order_relaxed) > 0;
+    };
+    if (SpinFor(kLinger, seatOffered)) {
+        gLobby.waiting.fetch_sub(1, std::memory_order_relaxed);
+        return job;
     }
     // Leaving, then looking once more: a step that did not see this helper
     // leave has counted its offer before, so the count read here has it.
     gLobby.waiting.fetch_sub(1, std::memory_order_seq_cst);
-    if (gLobby.Offers() == seen) return nullptr;
-    std::shared_ptr<Job> job = gLobby.Offered();
-    if (job && job->seats.load(std::memory_order_relaxed) > 0) return job;
-    return nullptr;
+    return seatOffered() ? job : nullptr;
 }
 
 class HelperTask : public QRunnable {

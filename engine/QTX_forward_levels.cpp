@@ -35,12 +35,11 @@ void ForwardLevels::Step(int length, bool last) {
     // The step's own flags: those of the step before still describe the
     // carried values until this step has run.
     std::vector<char> flags;
-    std::vector<char>* const pairedUp = last ? nullptr : &flags;
+    request.pairedUp = last ? nullptr : &flags;
     Carried next = Carried::kNothing;
     switch (carried_) {
         case Carried::kNothing:
             // Read from the scratch copy; the outputs go in place.
-            request.pairedUp = pairedUp;
             next = last ? Carried::kNothing : Carried::kInBuffer;
             break;
         case Carried::kInBuffer:
@@ -49,7 +48,6 @@ void ForwardLevels::Step(int length, bool last) {
             request.samples = StepSamples::kCarriedPairs;
             request.carried = data_;
             request.out = {ScratchValues(), ScratchValues() + length / 2};
-            request.pairedUp = pairedUp;
             next = Carried::kInScratch;
             break;
         case Carried::kInScratch:
@@ -62,7 +60,6 @@ void ForwardLevels::Step(int length, bool last) {
             request.movedFrom = ScratchValues() + length;
             request.movedTo = data_ + length;
             request.moved = length;
-            request.pairedUp = pairedUp;
             next = last ? Carried::kNothing : Carried::kInBuffer;
             break;
     }
