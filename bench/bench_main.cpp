@@ -1,7 +1,8 @@
 // The benchmark suite's entry: runs every benchmark (Google Benchmark's
 // command-line flags apply, e.g. --benchmark_filter), then prints the
-// medians and ratios as short tables, and the peak memory of a transform at
-// 2^23 measured in a fresh process.
+// medians and ratios as short tables, the machine's capacity (what its CPUs
+// do alone and all at once), and the peak memory of a transform at 2^23
+// measured in a fresh process.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +18,7 @@
 
 #include "QTX_block_team.h"
 #include "application.h"
+#include "capacity_bench.h"
 #include "median_table.h"
 #include "picture_bench.h"
 #include "threshold_bench.h"
@@ -124,6 +127,56 @@ void PrintScalingTable(const MedianCollector& medians) {
     std::printf("  (efficiency: time on one thread / (time on n threads x n))\n");
 }
 
+// Whether --benchmark_filter, read as Google Benchmark reads it (a regular
+// expression, "-" in front to exclude), lets the capacity measurement run.
+bool FilterWantsCapacity() {
+    std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all") return true;
+    const bool exclude = filter.front() == '-';
+    if (exclude) filter.erase(0, 1);
+    try {
+        const bool match =
+            std::regex_search(kCapacityFilterWord, std::regex(filter, std::regex::extended));
+        return match != exclude;
+    } catch (const std::regex_error&) {
+        return false;
+    }
+}
+
+void PrintMachineCapacity(const MachineCapacity& capacity) {
+    std::printf(
+        "\nMachine capacity: the engine's one-thread step of 2^%d values, order %d, forward and "
+        "inverse in turn, on each CPU's own data in its caches; ns per sample, best batch of %d "
+        "steps in %d rounds of %d batches\n",
+        capacity.log2Length, capacity.order, capacity.stepsPerBatch, capacity.rounds,
+        capacity.batches);
+    if (capacity.cpus.empty()) {
+        std::printf("  (a thread could not be pinned to its CPU: nothing measured)\n");
+        return;
+    }
+    std::printf("  %5s  %8s  %8s\n", "cpu", "alone", "together");
+    for (const CpuCapacity& cpu : capacity.cpus)
+        std::printf("  %5d  %8.2f  %8.2f\n", cpu.cpu, cpu.aloneNs, cpu.togetherNs);
+    const std::size_t count = capacity.cpus.size();
+    const double together = capacity.WorkOfFastest(true);
+    const double alone = capacity.WorkOfFastest(false);
+    auto share = [count](double work) { return work / static_cast<double>(count) * 100; };
+    std::printf(
+        "  All %zu at once did the work of %.1f of the fastest CPU alone (%.0f %% of %zu); each "
+        "alone, one after the other, %.1f (%.0f %% of %zu)\n",
+        count, together, share(together), count, alone, share(alone), count);
+    std::printf(
+        "  (the ceiling of the efficiency column above on all %zu threads: about %.0f %% here, "
+        "with its one thread counted as the fastest CPU; transforms that go out to memory share "
+        "more than this work does)\n",
+        count, share(together));
+    std::printf(
+        "  (a snapshot of %.1f s; it wanders from run to run on a shared machine. Meanwhile other "
+        "processes kept %s CPUs busy on average, and the hypervisor's steal came to %s CPUs)\n",
+        capacity.seconds, Cell(capacity.othersBusyCpus, "%.1f").c_str(),
+        Cell(capacity.stolenCpus, "%.2f").c_str());
+}
+
 // Runs the peak-memory probe in its own process and prints what it found.
 void PrintPeakMemory() {
     QProcess probe;
@@ -171,6 +224,7 @@ int main(int argc, char** argv) {
     PrintUpdateTable(medians);
     PrintTransformTable(medians);
     PrintScalingTable(medians);
+    if (FilterWantsCapacity()) PrintMachineCapacity(MeasureMachineCapacity());
     PrintThresholdTable(medians);
     PrintPeakMemory();
     PrintPictureTable();

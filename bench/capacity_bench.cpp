@@ -1,0 +1,225 @@
+#include "capacity_bench.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <latch>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QTX_step_scratch.h"
+#include "QTX_transform_step.h"
+#include "QTX_wavelet.h"
+
+namespace {
+
+constexpr int kLog2Length = 12;  // 4096 Extended values: 64 KiB, in any CPU's L2
+constexpr int kOrder = 10;
+constexpr int kStepsPerBatch = 48;  // even, so the data ends where it started; a few ms
+constexpr int kBatches = 20;
+// Alone and together in turn this many times, each CPU's best kept: a
+// moment of interference in one round does not decide the figure.
+constexpr int kRounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+struct Filters {
+    std::vector<Extended> lowPass;
+    std::vector<Extended> highPass;
+};
+
+Filters OrderFilters() {
+    TWavelet1D wavelet;
+    wavelet.SetOrder(kOrder);
+    return {{wavelet.LowPass().begin(), wavelet.LowPass().end()},
+            {wavelet.HighPass().begin(), wavelet.HighPass().end()}};
+}
+
+std::vector<int> AffinityCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+bool PinThisThread(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+// One thread's own work: its copy of the filters, its data and its scratch,
+// all made on the CPU it was pinned to.
+class StepWork {
+public:
+    StepWork(const Filters& filters, int seed) : filters_(filters), data_(kLength) {
+        std::mt19937_64 rng(static_cast<std::mt19937_64::result_type>(seed));
+        std::uniform_real_distribution<double> value(-1.0, 1.0);
+        for (Extended& x : data_) x = value(rng);
+    }
+
+    void Pair() {
+        Step(false);
+        Step(true);
+    }
+
+    // Nanoseconds per sample of one batch.
+    double TimedBatch() {
+        const auto start = Clock::now();
+        for (int step = 0; step < kStepsPerBatch; step += 2) Pair();
+        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+        return elapsed.count() / (double{kStepsPerBatch} * kLength);
+    }
+
+    double BestOfBatches() {
+        double best = std::numeric_limits<double>::infinity();
+        for (int batch = 0; batch < kBatches; ++batch) best = std::min(best, TimedBatch());
+        return best;
+    }
+
+private:
+    static constexpr int kLength = 1 << kLog2Length;
+
+    void Step(bool inverse) {
+        QTX::TransformStepFast(data_.data(), kLength, filters_.lowPass, filters_.highPass, wseWrap,
+                               inverse, QTX::StepSharing{1}, &scratch_);
+    }
+
+    Filters filters_;
+    std::vector<Extended> data_;
+    QTX::StepScratch scratch_;
+};
+
+// Each CPU alone, one after the other. Negative where pinning failed.
+std::vector<double> AloneTimes(const std::vector<int>& cpus, const Filters& filters) {
+    std::vector<double> times(cpus.size(), -1.0);
+    for (std::size_t i = 0; i < cpus.size(); ++i) {
+        std::thread([&, i] {
+            if (!PinThisThread(cpus[i])) return;
+            StepWork work(filters, cpus[i]);
+            work.TimedBatch();  // scratch faulted in, caches warm
+            times[i] = work.BestOfBatches();
+        }).join();
+    }
+    return times;
+}
+
+// All CPUs at once, started together. A thread that has done its batches
+// keeps stepping, untimed, until the last one has done its own, so that
+// every timed batch ran with all the CPUs busy.
+std::vector<double> TogetherTimes(const std::vector<int>& cpus, const Filters& filters) {
+    const auto count = static_cast<std::ptrdiff_t>(cpus.size());
+    std::vector<double> times(cpus.size(), -1.0);
+    std::latch ready(count);
+    std::atomic<std::ptrdiff_t> finished{0};
+    std::vector<std::thread> threads;
+    threads.reserve(cpus.size());
+    for (std::size_t i = 0; i < cpus.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const bool pinned = PinThisThread(cpus[i]);
+            StepWork work(filters, cpus[i]);
+            work.TimedBatch();
+            ready.arrive_and_wait();
+            if (pinned) times[i] = work.BestOfBatches();
+            finished.fetch_add(1);
+            while (finished.load() < count) work.Pair();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    return times;
+}
+
+// The best of both, where both were measured.
+void KeepBest(std::vector<double>& best, const std::vector<double>& times) {
+    for (std::size_t i = 0; i < best.size(); ++i)
+        if (times[i] > 0 && (best[i] < 0 || times[i] < best[i])) best[i] = times[i];
+}
+
+// CPU seconds of the whole machine so far, from /proc/stat, and of this
+// process: what else ran while the CPUs were measured.
+struct CpuSeconds {
+    double machineBusy = -1;  // user, nice, system, irq, softirq
+    double stolen = -1;       // taken by the hypervisor for other guests
+    double ownBusy = 0;
+};
+
+CpuSeconds CpuSecondsNow() {
+    CpuSeconds now;
+    rusage own{};
+    if (getrusage(RUSAGE_SELF, &own) == 0)
+        now.ownBusy = static_cast<double>(own.ru_utime.tv_sec + own.ru_stime.tv_sec) +
+                      static_cast<double>(own.ru_utime.tv_usec + own.ru_stime.tv_usec) * 1e-6;
+    std::ifstream stat("/proc/stat");
+    std::string label;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0,
+                       steal = 0;
+    if (!(stat >> label >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal) ||
+        label != "cpu")
+        return now;
+    const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    now.machineBusy = static_cast<double>(user + nice + system + irq + softirq) * tick;
+    now.stolen = static_cast<double>(steal) * tick;
+    return now;
+}
+
+}  // namespace
+
+double MachineCapacity::FastestAloneNs() const {
+    double fastest = std::numeric_limits<double>::infinity();
+    for (const CpuCapacity& cpu : cpus) fastest = std::min(fastest, cpu.aloneNs);
+    return fastest;
+}
+
+double MachineCapacity::WorkOfFastest(bool together) const {
+    const double fastest = FastestAloneNs();
+    double work = 0;
+    for (const CpuCapacity& cpu : cpus) work += fastest / (together ? cpu.togetherNs : cpu.aloneNs);
+    return work;
+}
+
+MachineCapacity MeasureMachineCapacity() {
+    const auto start = Clock::now();
+    MachineCapacity capacity;
+    capacity.log2Length = kLog2Length;
+    capacity.order = kOrder;
+    capacity.stepsPerBatch = kStepsPerBatch;
+    capacity.batches = kBatches;
+    capacity.rounds = kRounds;
+    const CpuSeconds before = CpuSecondsNow();
+    const std::vector<int> cpus = AffinityCpus();
+    const Filters filters = OrderFilters();
+    std::vector<double> alone(cpus.size(), -1.0);
+    std::vector<double> together(cpus.size(), -1.0);
+    for (int round = 0; round < kRounds; ++round) {
+        KeepBest(alone, AloneTimes(cpus, filters));
+        KeepBest(together, TogetherTimes(cpus, filters));
+    }
+    const bool allPinned =
+        std::all_of(alone.begin(), alone.end(), [](double t) { return t > 0; }) &&
+        std::all_of(together.begin(), together.end(), [](double t) { return t > 0; });
+    if (allPinned)
+        for (std::size_t i = 0; i < cpus.size(); ++i)
+            capacity.cpus.push_back({cpus[i], alone[i], together[i]});
+    capacity.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const CpuSeconds after = CpuSecondsNow();
+    if (before.machineBusy >= 0 && after.machineBusy >= 0) {
+        const double others =
+            (after.machineBusy - before.machineBusy) - (after.ownBusy - before.ownBusy);
+        capacity.othersBusyCpus = std::max(0.0, others) / capacity.seconds;
+        capacity.stolenCpus = (after.stolen - before.stolen) / capacity.seconds;
+    }
+    return capacity;
+}
