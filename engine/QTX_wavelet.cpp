@@ -150,6 +150,11 @@ void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
 
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
+void TWavelet1D::StepStretch(int Length, bool Inverse) {
+    if (!IsValidSize(Length) || Length > FSize) RaiseError(kTextBadSize);
+    TransformStep(Length, 0, Inverse);
+}
+
 void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
     QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
                            Inverse, QTX::StepSharing{FThreads}, &Scratch());

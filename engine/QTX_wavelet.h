@@ -148,6 +148,13 @@ public:
     // inverse always starts with the stretch of 2 and doubles it.
     void TransformLevels(int Levels, bool Inverse);
     void InverseLevels(int Levels);
+    // One step over the first Length elements, Data()[0 ... Length-1], the
+    // rest untouched: the steps TransformLevels runs, for a caller that
+    // needs them in another order (the inverse of a forward transform of
+    // fewer than log2 Size levels runs the stretches Size/2^(Levels-1), ...,
+    // Size). Length must be a power of two from 1 to Size; anything else
+    // raises "data length must be power of 2" and changes nothing.
+    void StepStretch(int Length, bool Inverse);
 
     std::span<const Extended> Data() const { return FData; }
     std::span<const Extended> LowPass() const { return FLowPass; }

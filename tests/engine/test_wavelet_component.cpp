@@ -436,6 +436,65 @@ TEST(Levels, SizeOneIsLeftAlone) {
     EXPECT_EQ(w.GetElement(1), 3.5);
 }
 
+// A step over the start of the buffer is the step a buffer of that size
+// takes, to the bit, and leaves the rest alone; run from the shortest
+// stretch up, such steps undo a forward transform of any depth.
+TEST(Levels, StepStretchIsTheStepOverTheStartAndUndoesPartialTransforms) {
+    std::vector<double> signal(64);
+    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = std::sin(0.37 * static_cast<double>(i * i)) + 0.01 * i;
+    for (const TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric}) {
+        for (const bool inverse : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(mode) * 2 + inverse);
+            TWavelet1D w;
+            w.SetSize(64);
+            w.SetOrder(5);
+            w.SetSignalExtMode(mode);
+            Load(w, signal);
+            w.StepStretch(16, inverse);
+
+            TWavelet1D alone;
+            alone.SetSize(16);
+            alone.SetOrder(5);
+            alone.SetSignalExtMode(mode);
+            Load(alone, {signal.begin(), signal.begin() + 16});
+            alone.SingleStep(inverse);
+            EXPECT_TRUE(SameBits(Copy(alone.Data()), w.Data().first(16)));
+            const std::vector<double> after = Elements(w);
+            EXPECT_TRUE(std::equal(signal.begin() + 16, signal.end(), after.begin() + 16));
+        }
+    }
+    for (int levels = 1; levels <= 6; ++levels) {
+        SCOPED_TRACE(levels);
+        TWavelet1D w;
+        w.SetSize(64);
+        w.SetOrder(7);
+        Load(w, signal);
+        w.TransformLevels(levels, false);
+        for (int length = 64 >> (levels - 1); length <= 64; length *= 2) w.StepStretch(length, true);
+        for (int i = 0; i < 64; ++i) EXPECT_NEAR(w.GetElement(i + 1), signal[i], 1e-15) << i;
+    }
+}
+
+TEST(Levels, StepStretchRefusesLengthsThatAreNoStretchOfTheBuffer) {
+    TWavelet1D w;
+    w.setObjectName("DWT1");
+    w.SetSize(16);
+    Load(w, {1, 2, 3, 4});
+    for (const int length : {0, -4, 3, 12, 32, INT_MIN}) {
+        SCOPED_TRACE(length);
+        try {
+            w.StepStretch(length, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EQTXWaveletError& error) {
+            EXPECT_STREQ(error.what(), "Component \"DWT1\": data length must be power of 2");
+        }
+        const std::vector<double> after = Elements(w);
+        EXPECT_EQ(std::vector<double>(after.begin(), after.begin() + 5), (std::vector<double>{1, 2, 3, 4, 0}));
+    }
+    w.StepStretch(1, false);  // a stretch of one value: nothing to do
+    EXPECT_EQ(w.GetElement(1), 1.0);
+}
+
 // ------------------------------------------------------------ basis functions
 
 TEST(Synthesis, OrderOneKnownShapes) {
