@@ -64,30 +64,4 @@ const char* ModeName(TWLSigExtMode mode) { return NameOf(kModeNames, mode); }
 TWaveletFamily FamilyFromName(py::object name) { return FromName(kFamilyNames, name, "family"); }
 const char* FamilyName(TWaveletFamily family) { return NameOf(kFamilyNames, family); }
 
-py::array RealVector(py::object values, const char* name) {
-    const py::array array = py::module_::import("numpy").attr("asarray")(values);
-    const char kind = array.dtype().kind();
-    if (kind == 'c')
-        throw py::type_error(std::string(name) +
-                             " must hold real numbers; transform the real and imaginary parts apart");
-    if (kind != 'i' && kind != 'u' && kind != 'f')
-        throw py::type_error(std::string(name) + " must hold integer or floating numbers, not dtype " +
-                             std::string(py::str(array.dtype())));
-    if (array.ndim() != 1)
-        throw py::value_error(std::string(name) + " must be one-dimensional, not of shape " +
-                              std::string(py::str(py::tuple(array.attr("shape")))));
-    return array;
-}
-
-int LevelsOrAll(py::object levels, int size) {
-    if (levels.is_none()) {
-        int all = 0;
-        while ((1 << all) < size) ++all;
-        return all;
-    }
-    const int count = ClampedInt(levels, "levels");
-    if (count < 1) throw py::value_error("levels must be 1 or more, or None for all of them");
-    return count;
-}
-
 }  // namespace qtxpy

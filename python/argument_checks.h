@@ -29,13 +29,4 @@ const char* ModeName(TWLSigExtMode mode);
 TWaveletFamily FamilyFromName(py::object name);
 const char* FamilyName(TWaveletFamily family);
 
-// The input of forward() and inverse(): any array-like of integer or
-// floating values, one-dimensional. Every such dtype widens exactly to
-// numpy.longdouble. The length is left to the component to judge.
-py::array RealVector(py::object values, const char* name);
-
-// A level count for a transform of `size` values: None means all log2(size)
-// of them; otherwise 1 or more.
-int LevelsOrAll(py::object levels, int size);
-
 }  // namespace qtxpy

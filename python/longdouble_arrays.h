@@ -21,6 +21,12 @@ namespace py = pybind11;
 // after everything else has let go of the component.
 py::array BufferView(const std::shared_ptr<TWavelet1D>& component);
 
+// The component's buffer, writable. The component hands it out as const
+// only because it owns it; the vector itself is not const, and writing an
+// element between calls is what SetElement does, without the rounding to
+// double.
+Extended* WritableData(TWavelet1D& component);
+
 // A fresh read-only array holding a copy of `values`.
 py::array ReadOnlyCopy(std::span<const Extended> values);
 

@@ -1,36 +1,19 @@
 #pragma once
 
-// The docstrings of qtxwavelet, kept apart from the binding code. The type
-// stub qtxwavelet.pyi repeats the signatures (tests/python/test_type_stub.py
-// checks that the two agree).
+// The docstrings of what qtxwavelet._core defines and the package takes as
+// it is: the error class and the component's properties. The callables are
+// documented where the package defines them, in Python.
 
 namespace qtxpy::docs {
-
-inline constexpr const char* kModule = R"(Daubechies wavelet transforms in 80-bit extended precision.
-
-The engine of basisview (TWavelet1D) as a Python module. Its buffer and its
-filters are x87 extended-precision values, and on x86-64 Linux that is exactly
-numpy.longdouble: arrays move between numpy and the engine without any
-conversion, and every result is the component's own, bit for bit.
-
-Orders 1 ... 30 of the orthonormal Daubechies family; lengths are powers of
-two from 1 to 2**23. Signal extension modes: "wrap" (periodic), "zeropad" and
-"symmetric". Coefficient layout after a full forward transform: the coarsest
-approximation first, then the details from the coarsest level to the finest,
-the same order as pywt.wavedec.
-
-Errors that the component raises come as WaveletError with its message.
-)";
 
 inline constexpr const char* kWaveletError = R"(An error raised by the wavelet component.
 
 A subclass of ValueError; str(error) is the component's message, for example
-'Component "forward": data length must be power of 2'.
+'Component "DWT1": data length must be power of 2', or one of the package's
+own, which give the rule and the value: 'order must be 1 to 30, got 31'.
 )";
 
-inline constexpr const char* kWavelet1D = R"(The wavelet transform component, TWavelet1D.
-
-Wavelet1D(order=2, size=256, mode="wrap", name="")
+inline constexpr const char* kWavelet1D = R"(The wavelet transform component, TWavelet1D; qtxwavelet.Wavelet1D is the class to use.
 
 A buffer of `size` extended-precision values, all zero at first, transformed
 in place. `name` is the component's name, quoted in its error messages.
@@ -85,30 +68,6 @@ raises WaveletError and changes nothing. The module's functions use 0.
 
 inline constexpr const char* kName = R"(The component's name, quoted in its error messages.)";
 
-inline constexpr const char* kZero = R"(Sets every value of the buffer to +0.0.)";
-
-inline constexpr const char* kGet = R"(Element i (1-based) rounded to the nearest float; 0.0 outside 1 ... size.
-A value beyond the float range reads as an infinity of its sign. Read
-`data` for the exact extended-precision value.
-)";
-
-inline constexpr const char* kSet = R"(Element i (1-based) := x, widened exactly; nothing happens outside 1 ... size.
-Write `data` to store values that need more than a float.
-)";
-
-inline constexpr const char* kStep = R"(One analysis step (or synthesis step) over the whole buffer. A forward step
-over L values leaves the L/2 approximations first and the L/2 details after
-them; an inverse step reads that layout and writes L samples over it.
-)";
-
-inline constexpr const char* kTransform = R"(Runs min(max(levels, 1), log2(size)) steps. Forward steps run over size,
-size/2, ...; inverse steps always start with the first 2 values and double,
-so the inverse undoes a forward transform only when that was complete.
-)";
-
-inline constexpr const char* kInverse = R"(The same as transform(levels, inverse=True).
-)";
-
 inline constexpr const char* kData = R"(The buffer itself as a writable numpy.longdouble array, no copy.
 
 Reads and writes go straight to the component's memory; a transform changes
@@ -122,41 +81,6 @@ inline constexpr const char* kLowPass = R"(The 2N scaling-filter values of the c
 inline constexpr const char* kHighPass = R"(The 2N wavelet-filter values, read-only numpy.longdouble.
 
 The alternating flip of low_pass: high_pass[k] = (-1)**k * low_pass[2N-1-k].
-)";
-
-inline constexpr const char* kFilters = R"(The Daubechies scaling filter of the order (each value the exact coefficient
-correctly rounded to extended precision) and its wavelet filter, as read-only
-numpy.longdouble arrays of 2*order values. WaveletError outside 1 ... 30.
-)";
-
-inline constexpr const char* kBasis = R"(One function of the orthonormal basis, as the viewer draws it: a buffer of
-`size` zeros, coefficient `index` (1-based) := 1, then `levels` inverse
-levels. Index 1 is the coarsest scaling function, 2 the coarsest wavelet,
-and each further index a wavelet of a finer level at its own position.
-
-ValueError for an index outside 1 ... size or levels below 1; WaveletError
-for an order outside 1 ... 30 or a size that is no power of two up to 2**23.
-More levels than log2(size) run log2(size) of them.
-)";
-
-inline constexpr const char* kForward = R"(The forward (analysis) transform of x: `levels` steps, all log2(len(x)) of
-them for None. x is any one-dimensional array-like of integers or floats;
-it is widened exactly to numpy.longdouble (float64 and int64 included) and
-never changed. The result is a new array in the component's layout: the
-coarsest approximations first, then the details from coarse to fine.
-
-TypeError for complex or non-numeric values, ValueError for arrays that are
-not one-dimensional or levels below 1; WaveletError for a length that is no
-power of two up to 2**23 (0 and 3 included) or an order outside 1 ... 30.
-More levels than log2(len(x)) run log2(len(x)) of them. NaN and infinities
-are carried like any value: each spreads to every output its taps reach.
-)";
-
-inline constexpr const char* kInverseFunction = R"(The inverse (synthesis) transform of the coefficients c, the counterpart of
-forward(): inverse(forward(x, n), n) gives x back to within rounding in mode
-"wrap". Steps run over the first 2, 4, ..., 2**levels values, so with fewer
-than log2(len(c)) levels only the start of c is synthesised. Arguments and
-errors as for forward().
 )";
 
 }  // namespace qtxpy::docs

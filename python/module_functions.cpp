@@ -1,7 +1,5 @@
 #include "module_functions.h"
 
-#include <algorithm>
-#include <climits>
 #include <memory>
 
 #include "QTX_wavelet.h"
@@ -16,37 +14,6 @@ std::shared_ptr<TWavelet1D> NamedComponent(const char* name) {
     auto component = std::make_shared<TWavelet1D>();
     component->setObjectName(QString::fromLatin1(name));
     return component;
-}
-
-// forward() and inverse(): the values widened into a fresh buffer (numpy's
-// cast to longdouble is exact for every integer and floating dtype), the
-// transform run without the GIL, and the buffer itself returned.
-py::array TransformCopy(const char* function, const char* argument, py::object values, py::object order,
-                        py::object levels, py::object mode, bool inverse) {
-    const py::array input = RealVector(values, argument);
-    const auto component = NamedComponent(function);
-    component->SetOrder(ClampedInt(order, "order"));
-    component->SetSignalExtMode(ModeFromName(mode));
-    const py::ssize_t length = input.shape(0);
-    component->SetSize(length > INT_MAX ? INT_MAX : static_cast<int>(length));
-    const int count = LevelsOrAll(levels, component->Size());
-
-    py::array buffer = BufferView(component);
-    // Coefficients from forward() come back to inverse() as contiguous
-    // longdouble: those are copied as they are, without the GIL like the
-    // transform itself. numpy widens anything else into the buffer.
-    const py::object flags = input.attr("flags");
-    const bool asIs = input.dtype().equal(py::dtype::of<long double>()) &&
-                      flags.attr("c_contiguous").cast<bool>() && flags.attr("aligned").cast<bool>();
-    if (!asIs) py::module_::import("numpy").attr("copyto")(buffer, input, py::arg("casting") = "safe");
-    const auto* source = static_cast<const Extended*>(input.data());
-    auto* target = static_cast<Extended*>(buffer.mutable_data());
-    {
-        py::gil_scoped_release nogil;
-        if (asIs) std::copy(source, source + length, target);
-        component->TransformLevels(count, inverse);
-    }
-    return buffer;
 }
 
 }  // namespace
@@ -81,14 +48,6 @@ py::array Basis(py::object order, py::object index, py::object size, py::object 
         component->InverseLevels(count);
     }
     return BufferView(component);
-}
-
-py::array Forward(py::object values, py::object order, py::object levels, py::object mode) {
-    return TransformCopy("forward", "x", values, order, levels, mode, false);
-}
-
-py::array Inverse(py::object coefficients, py::object order, py::object levels, py::object mode) {
-    return TransformCopy("inverse", "c", coefficients, order, levels, mode, true);
 }
 
 }  // namespace qtxpy

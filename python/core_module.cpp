@@ -1,0 +1,61 @@
+// qtxwavelet._core, the compiled half of the package qtxwavelet: the
+// component, the filters, the viewer's basis functions and the lane
+// transforms behind the package's functions. Names, argument checks,
+// signatures and pickling live in the package's Python files.
+
+#include <pybind11/pybind11.h>
+
+#include "QTX_wavelet.h"
+#include "argument_checks.h"
+#include "lane_transform.h"
+#include "module_docs.h"
+#include "module_functions.h"
+#include "wavelet_binding.h"
+
+namespace py = pybind11;
+using qtxpy::WaveletBinding;
+
+PYBIND11_MODULE(_core, module) {
+    module.doc() = "The compiled half of qtxwavelet; use the package itself.";
+    module.attr("__version__") = QTXWAVELET_VERSION;
+    module.attr("MAX_SIZE") = TWavelet1D::kMaxSize;
+    // Every array is a numpy one: without numpy the import fails, not a call.
+    py::module_::import("numpy");
+
+    auto error = py::register_exception<EQTXWaveletError>(module, "WaveletError", PyExc_ValueError);
+    error.attr("__doc__") = qtxpy::docs::kWaveletError;
+    error.attr("__module__") = "qtxwavelet";
+
+    py::class_<WaveletBinding>(module, "Wavelet1D", qtxpy::docs::kWavelet1D)
+        .def(py::init<py::object, py::object, py::object, const std::string&>(), py::arg("order"),
+             py::arg("size"), py::arg("mode"), py::arg("name"))
+        .def_property("order", &WaveletBinding::Order, &WaveletBinding::SetOrder, qtxpy::docs::kOrder)
+        .def_property("size", &WaveletBinding::Size, &WaveletBinding::SetSize, qtxpy::docs::kSize)
+        .def_property("mode", &WaveletBinding::Mode, &WaveletBinding::SetMode, qtxpy::docs::kMode)
+        .def_property("family", &WaveletBinding::Family, &WaveletBinding::SetFamily, qtxpy::docs::kFamily)
+        .def_property("name", &WaveletBinding::Name, &WaveletBinding::SetName, qtxpy::docs::kName)
+        .def_property("threads", &WaveletBinding::Threads, &WaveletBinding::SetThreads, qtxpy::docs::kThreads)
+        .def("zero", &WaveletBinding::Zero)
+        .def("get", &WaveletBinding::Get, py::arg("i"))
+        .def("set", &WaveletBinding::Set, py::arg("i"), py::arg("x"))
+        .def("step", &WaveletBinding::Step, py::arg("inverse"))
+        .def("transform", &WaveletBinding::Transform, py::arg("levels"), py::arg("inverse"))
+        .def("inverse", &WaveletBinding::Inverse, py::arg("levels"))
+        .def_property_readonly("data", &WaveletBinding::Data, qtxpy::docs::kData)
+        .def_property_readonly("low_pass", &WaveletBinding::LowPass, qtxpy::docs::kLowPass)
+        .def_property_readonly("high_pass", &WaveletBinding::HighPass, qtxpy::docs::kHighPass)
+        .def("__repr__", &WaveletBinding::Repr);
+
+    module.def("filters", &qtxpy::Filters, py::arg("order"));
+    module.def("basis", &qtxpy::Basis, py::arg("order"), py::arg("index"), py::arg("size"), py::arg("levels"),
+               py::arg("mode"));
+    module.def(
+        "transform_lanes",
+        [](const py::array& values, int axis, const std::string& name, int order, py::object mode, int levels,
+           bool inverse, bool pywtPhase, int threads) {
+            const qtxpy::LaneTransform how{name, order, qtxpy::ModeFromName(mode), levels, inverse, pywtPhase, threads};
+            return qtxpy::TransformLanes(values, axis, how);
+        },
+        py::arg("values"), py::arg("axis"), py::arg("name"), py::arg("order"), py::arg("mode"), py::arg("levels"),
+        py::arg("inverse"), py::arg("pywt_phase"), py::arg("threads"));
+}

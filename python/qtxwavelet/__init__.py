@@ -1,0 +1,36 @@
+"""Daubechies wavelet transforms in 80-bit extended precision.
+
+The engine of basisview (TWavelet1D) as a Python package. Its buffer and its
+filters are x87 extended-precision values, and on x86-64 Linux that is exactly
+numpy.longdouble: arrays move between numpy and the engine without any
+conversion, and every result is the component's own, bit for bit.
+
+Orders 1 ... 30 of the orthonormal Daubechies family (db1 ... db30, haar);
+lengths are powers of two from 1 to 2**23.
+
+- PyWavelets' interface: Wavelet, wavedec, waverec, dwt, idwt, dwt_max_level,
+  wavelist, families, with PyWavelets' names, arguments and coefficient
+  positions in mode 'periodization'.
+- The component's own: forward() and inverse() (modes "wrap", "zeropad",
+  "symmetric", the component's coefficient layout), which undo each other at
+  any depth; basis() and filters(); Wavelet1D, the component itself.
+
+Every transform takes arrays of any shape and an axis, transforms each lane
+on its own, spreads the lanes over `threads` threads and releases the GIL.
+Errors name the rule and the value; those of the component come as
+WaveletError, a ValueError.
+"""
+
+from ._core import WaveletError, __version__
+from ._component import Wavelet1D, basis, filters, forward, inverse
+from ._pywt import Wavelet, dwt, dwt_max_level, families, idwt, wavedec, wavelist, waverec
+
+__all__ = [
+    "Wavelet", "Wavelet1D", "WaveletError", "basis", "dwt", "dwt_max_level", "families", "filters", "forward",
+    "idwt", "inverse", "wavedec", "wavelist", "waverec",
+]
+
+# Everything public pickles by reference as qtxwavelet.<name>.
+for _name in __all__:
+    globals()[_name].__module__ = __name__
+del _name

@@ -1,0 +1,121 @@
+"""The package's argument conventions: what each argument may be, and the
+errors when it is not, which give the rule and the value."""
+
+import operator
+
+import numpy as np
+
+from . import _core
+
+MAX_LENGTH = _core.MAX_SIZE
+ORDERS = range(1, 31)
+ENGINE_MODES = ("wrap", "zeropad", "symmetric")
+# PyWavelets' mode names; only periodization keeps the lengths the engine needs.
+PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
+              "antisymmetric", "antireflect")
+
+_AxisError = getattr(np, "exceptions", np).AxisError
+
+
+def integer(value, name):
+    """value as an int; bool is refused, since order=True is surely a mistake."""
+    if isinstance(value, (bool, np.bool_)) or not hasattr(type(value), "__index__"):
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}")
+    return operator.index(value)
+
+
+def order_from_name(name):
+    """The order of 'db1' ... 'db30' or 'haar', in any case, as PyWavelets reads names."""
+    text = name.lower()
+    if text == "haar":
+        return 1
+    if text.startswith("db") and text[2:].isdigit() and not text[2:].startswith("0"):
+        order = int(text[2:])
+        if order in ORDERS:
+            return order
+    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db1 ... db30 and haar")
+
+
+def order_of(wavelet, name):
+    """The Daubechies order that `wavelet` names: an order 1 ... 30, a name
+    such as 'db4' or 'haar', a qtxwavelet.Wavelet or a pywt.Wavelet."""
+    if isinstance(wavelet, str):
+        return order_from_name(wavelet)
+    wavelet_name = getattr(wavelet, "name", None)
+    if type(wavelet).__name__ == "Wavelet" and isinstance(wavelet_name, str):
+        return order_from_name(wavelet_name)
+    if isinstance(wavelet, (bool, np.bool_)) or not hasattr(type(wavelet), "__index__"):
+        raise TypeError(f"{name} must be an order 1 ... 30, a name such as 'db4', a Wavelet or a "
+                        f"pywt.Wavelet, not {type(wavelet).__name__}")
+    order = operator.index(wavelet)
+    if order not in ORDERS:
+        raise _core.WaveletError(f"order must be 1 to 30, got {order}")
+    return order
+
+
+def engine_mode(mode):
+    if not isinstance(mode, str):
+        raise TypeError(f"mode must be a str, not {type(mode).__name__}")
+    if mode not in ENGINE_MODES:
+        choices = ", ".join(f'"{m}"' for m in ENGINE_MODES)
+        raise ValueError(f'mode must be one of {choices}, not "{mode}"')
+    return mode
+
+
+def pywt_mode(mode):
+    """PyWavelets' functions here offer 'periodization' only: the one mode whose
+    outputs keep the lengths n/2, n/4, ... that the engine's stretches have."""
+    if not isinstance(mode, str):
+        raise TypeError(f"mode must be a str, not {type(mode).__name__}")
+    if mode == "periodization":
+        return mode
+    if mode in PYWT_MODES:
+        raise ValueError(f"mode {mode!r} is not offered: qtxwavelet computes PyWavelets' transforms in "
+                         "mode 'periodization' only, the mode whose lengths the engine keeps")
+    raise ValueError(f"unknown mode {mode!r}; the one mode offered is 'periodization'")
+
+
+def thread_count(threads):
+    count = integer(threads, "threads")
+    if count < 0:
+        raise ValueError(f"threads must be 0 (all the CPUs the process may use) or more, got {count}")
+    return count
+
+
+def real_array(values, name):
+    """values as a numpy array of real numbers of at least one dimension, not
+    yet widened (so that a length can be refused before any copy is made)."""
+    array = np.asarray(values)
+    kind = array.dtype.kind
+    if kind == "c":
+        raise TypeError(f"{name} must hold real numbers; transform the real and imaginary parts apart")
+    if kind not in "iuf":
+        raise TypeError(f"{name} must hold integer or floating numbers, not dtype {array.dtype}")
+    if array.ndim == 0:
+        raise ValueError(f"{name} must have at least one dimension, not of shape ()")
+    return array
+
+
+def widened(array):
+    """The array as numpy.longdouble: the same array if it is one, else an
+    exact copy (every integer and floating dtype widens exactly)."""
+    return np.asarray(array, dtype=np.longdouble)
+
+
+def axis_index(axis, ndim):
+    value = integer(axis, "axis")
+    if not -ndim <= value < ndim:
+        raise _AxisError(value, ndim)
+    return value % ndim
+
+
+def log2(length):
+    return length.bit_length() - 1
+
+
+def lane_length(array, axis, minimum=1):
+    """The length along the axis, a power of two from `minimum` to 2**23."""
+    length = array.shape[axis]
+    if length < minimum or length > MAX_LENGTH or length & (length - 1):
+        raise _core.WaveletError(f"length must be a power of two from {minimum} to {MAX_LENGTH}, got {length}")
+    return length

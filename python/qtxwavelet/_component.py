@@ -1,0 +1,180 @@
+"""The component and the short ways to it: Wavelet1D, filters, basis,
+forward and inverse, in the component's own coefficient layout."""
+
+from __future__ import annotations
+
+from typing import Any, Dict, Optional, Tuple
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _core
+from ._types import LongDoubleArray, Mode, WaveletSpec
+from ._checks import (MAX_LENGTH, axis_index, engine_mode, integer, lane_length, log2, order_of,
+                      real_array, thread_count, widened)
+
+
+class Wavelet1D(_core.Wavelet1D):
+    """The wavelet transform component, TWavelet1D: a buffer transformed in place.
+
+    A buffer of `size` extended-precision values, all zero at first. `name` is
+    the component's name, quoted in its error messages, which are its own
+    ('Component "DWT1": data length must be power of 2').
+
+    Element access with get() and set() is 1-based, as in the component:
+    element i is data[i-1]. Indices outside 1 ... size are no error: get()
+    yields 0.0 and set() does nothing. `data` is the buffer itself, no copy.
+
+    The transforms follow the component's rule: forward steps run over size,
+    size/2, ...; inverse steps always start with the first 2 values and
+    double, so transform(L, inverse=True) undoes transform(L) only when L
+    covers all log2(size) levels. For round trips of any depth use the
+    module's forward() and inverse().
+
+    Transforms release the GIL. Calls from several threads on one object are
+    serialised; writing through `data` from another thread while a transform
+    runs gives undefined values, as with any numpy array.
+
+    A Wavelet1D pickles (every protocol), copies and deep-copies with its
+    order, size, mode, name, threads and the exact buffer.
+    """
+
+    def __init__(self, order: int = 2, size: int = 256, mode: Mode = "wrap", name: str = "") -> None:
+        super().__init__(order, size, mode, name)
+
+    def zero(self) -> None:
+        """Sets every value of the buffer to +0.0."""
+        super().zero()
+
+    def get(self, i: int) -> float:
+        """Element i (1-based) rounded to the nearest float; 0.0 outside 1 ... size.
+
+        A value beyond the float range reads as an infinity of its sign. Read
+        `data` for the exact extended-precision value.
+        """
+        return super().get(i)
+
+    def set(self, i: int, x: float) -> None:
+        """Element i (1-based) := x, widened exactly; nothing happens outside 1 ... size.
+
+        Write `data` to store values that need more than a float.
+        """
+        super().set(i, x)
+
+    def step(self, inverse: bool = False) -> None:
+        """One analysis step (or synthesis step) over the whole buffer.
+
+        A forward step over L values leaves the L/2 approximations first and
+        the L/2 details after them; an inverse step reads that layout and
+        writes L samples over it.
+        """
+        super().step(inverse)
+
+    def transform(self, levels: int, inverse: bool = False) -> None:
+        """Runs min(max(levels, 1), log2(size)) steps, by the component's rule.
+
+        Forward steps run over size, size/2, ...; inverse steps always start
+        with the first 2 values and double, so the inverse undoes a forward
+        transform only when that was complete. forward() and inverse() of the
+        module undo each other at any depth.
+        """
+        super().transform(levels, inverse)
+
+    def inverse(self, levels: int) -> None:
+        """The same as transform(levels, inverse=True): steps over 2, 4, ... values."""
+        super().inverse(levels)
+
+    def __reduce__(self):
+        state = {"family": self.family, "threads": self.threads, "data": self.data.copy()}
+        return (type(self), (self.order, self.size, self.mode, self.name), state)
+
+    def __setstate__(self, state: Dict[str, Any]) -> None:
+        self.family = state["family"]
+        self.threads = state["threads"]
+        self.data[:] = state["data"]
+
+
+def filters(order: WaveletSpec) -> Tuple[LongDoubleArray, LongDoubleArray]:
+    """The scaling filter of the order and its wavelet filter, 2*order values each.
+
+    Each scaling-filter value is the exact coefficient correctly rounded to
+    extended precision; the wavelet filter is its alternating flip,
+    high[k] = (-1)**k * low[2N-1-k]. Both are read-only numpy.longdouble
+    arrays. `order` is 1 ... 30, or a wavelet: 'db4', 'haar', a Wavelet or a
+    pywt.Wavelet.
+    """
+    return _core.filters(order_of(order, "order"))
+
+
+def basis(order: WaveletSpec, index: int, size: int = 1024, levels: int = 10, mode: Mode = "wrap") -> LongDoubleArray:
+    """One function of the orthonormal basis, as the viewer draws it.
+
+    A buffer of `size` zeros, coefficient `index` (1-based) := 1, then
+    `levels` inverse steps by the component's rule (over 2, 4, ... values).
+    Index 1 is the coarsest scaling function, 2 the coarsest wavelet, and
+    each further index a wavelet of a finer level at its own position.
+
+    ValueError for an index outside 1 ... size or levels below 1;
+    WaveletError for an order outside 1 ... 30 or a size that is no power of
+    two up to 2**23. More levels than log2(size) run log2(size) of them.
+    """
+    size_value = integer(size, "size")
+    if size_value < 1 or size_value > MAX_LENGTH or size_value & (size_value - 1):
+        raise _core.WaveletError(f"size must be a power of two from 1 to {MAX_LENGTH}, got {size_value}")
+    return _core.basis(order_of(order, "order"), index, size_value, levels, engine_mode(mode))
+
+
+def _steps(levels, length):
+    if levels is None:
+        return log2(length)
+    count = integer(levels, "levels")
+    if count < 1:
+        raise ValueError(f"levels must be 1 or more, or None for all of them, got {count}")
+    return min(count, log2(length))
+
+
+def _transform(name, values, argument, order, levels, mode, axis, threads, inverse):
+    order_value = order_of(order, "order")
+    array = real_array(values, argument)
+    axis_value = axis_index(axis, array.ndim)
+    steps = _steps(levels, lane_length(array, axis_value))
+    return _core.transform_lanes(widened(array), axis_value, name, order_value, engine_mode(mode), steps,
+                                 inverse, False, thread_count(threads))
+
+
+def forward(x: npt.ArrayLike, order: WaveletSpec, levels: Optional[int] = None, mode: Mode = "wrap",
+            axis: int = -1, threads: int = 0) -> LongDoubleArray:
+    """The forward (analysis) transform of every lane of x along `axis`.
+
+    `levels` steps over the stretches n, n/2, ..., n/2**(levels-1) of each
+    lane of n values (all log2(n) of them for None; more are clamped to
+    that). The result is a new numpy.longdouble array of the shape of x, each
+    lane in the component's layout: the n/2**levels coarsest approximations
+    first, then the details from coarse to fine. inverse() with the same
+    levels undoes it.
+
+    x is any array-like of integers or floats, of any number of dimensions;
+    it is widened exactly to numpy.longdouble and never changed. Each lane
+    gets the same bits as a 1-D call on it. `order` is 1 ... 30, or a
+    wavelet: 'db4', 'haar', a Wavelet or a pywt.Wavelet. `threads`: 0 (all
+    the CPUs the process may use), 1 (the calling thread) or at most that
+    many; the bits are the same for any count. The GIL is released.
+
+    TypeError for complex or non-numeric values; WaveletError (a ValueError)
+    for a lane length that is no power of two up to 2**23 or an order outside
+    1 ... 30; ValueError for levels below 1. NaN and infinities are carried
+    like any value: each spreads to every output its taps reach.
+    """
+    return _transform("forward", x, "x", order, levels, mode, axis, threads, False)
+
+
+def inverse(c: npt.ArrayLike, order: WaveletSpec, levels: Optional[int] = None, mode: Mode = "wrap",
+            axis: int = -1, threads: int = 0) -> LongDoubleArray:
+    """The inverse (synthesis) transform, the counterpart of forward().
+
+    `levels` steps over the stretches n/2**(levels-1), ..., n/2, n of each
+    lane, so that inverse(forward(x, N, levels=L), N, levels=L) gives x back
+    to within rounding in mode "wrap", for every L. Arguments, result and
+    errors as for forward().
+    """
+    return _transform("inverse", c, "c", order, levels, mode, axis, threads, True)
