@@ -43,10 +43,13 @@ def test_every_route_gives_the_component_bits(case, expected):
     analysed = qtxwavelet.forward(synthesised, order, levels=levels, mode=mode)
     assert first_difference(analysed, reference_forward) is None, first_difference(analysed, reference_forward)
 
-    unit = np.zeros(size)
-    unit[index - 1] = 1.0
-    from_function = qtxwavelet.inverse(unit, order, levels=levels, mode=mode)
-    assert first_difference(from_function, reference_basis) is None, first_difference(from_function, reference_basis)
+    if levels >= size.bit_length() - 1:
+        # at full depth the module's inverse runs the component's stretches;
+        # with fewer levels it undoes forward() instead (test_lanes.py)
+        unit = np.zeros(size)
+        unit[index - 1] = 1.0
+        from_function = qtxwavelet.inverse(unit, order, levels=levels, mode=mode)
+        assert first_difference(from_function, reference_basis) is None, first_difference(from_function, reference_basis)
 
     wavelet = qtxwavelet.Wavelet1D(order=order, size=size, mode=mode)
     wavelet.set(index, 1.0)

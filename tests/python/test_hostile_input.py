@@ -11,46 +11,76 @@ from extended_bits import first_difference, significant_bytes
 
 BAD_LENGTH = "data length must be power of 2"
 BAD_ORDER = "invalid order of Daubechies wavelet family"
+UNKNOWN = "; qtxwavelet offers db1 ... db30 and haar"
+x4 = np.zeros(4)
 
 
 def message(function, text):
     return f'Component "{function}": {text}'
 
 
+def length_rule(length, minimum=1):
+    return f"length must be a power of two from {minimum} to 8388608, got {length}"
+
+
 ERRORS = [
     # call, error type, exact message (WaveletError) or a pattern
-    (lambda: forward(np.zeros(0), 2), WaveletError, message("forward", BAD_LENGTH)),
-    (lambda: forward(np.zeros(3), 2), WaveletError, message("forward", BAD_LENGTH)),
-    (lambda: inverse([1.0, 2.0, 3.0], 2), WaveletError, message("inverse", BAD_LENGTH)),
-    (lambda: forward(np.broadcast_to(0.0, (2**24,)), 2), WaveletError, message("forward", BAD_LENGTH)),
-    (lambda: forward(np.broadcast_to(0.0, (2**32,)), 2), WaveletError, message("forward", BAD_LENGTH)),
-    (lambda: forward(np.zeros(4), 0), WaveletError, message("forward", BAD_ORDER)),
-    (lambda: forward(np.zeros(4), 31), WaveletError, message("forward", BAD_ORDER)),
-    (lambda: inverse(np.zeros(4), 2**80), WaveletError, message("inverse", BAD_ORDER)),
-    (lambda: basis(0, 1), WaveletError, message("basis", BAD_ORDER)),
-    (lambda: basis(31, 1), WaveletError, message("basis", BAD_ORDER)),
-    (lambda: basis(2, 1, size=1000), WaveletError, message("basis", BAD_LENGTH)),
-    (lambda: filters(0), WaveletError, message("filters", BAD_ORDER)),
-    (lambda: filters(31), WaveletError, message("filters", BAD_ORDER)),
+    (lambda: forward(np.zeros(0), 2), WaveletError, length_rule(0)),
+    (lambda: forward(np.zeros(3), 2), WaveletError, length_rule(3)),
+    (lambda: inverse([1.0, 2.0, 3.0], 2), WaveletError, length_rule(3)),
+    (lambda: forward(np.broadcast_to(0.0, (2**24,)), 2), WaveletError, length_rule(2**24)),
+    (lambda: forward(np.broadcast_to(0.0, (2**32,)), 2), WaveletError, length_rule(2**32)),
+    (lambda: forward(np.broadcast_to(0.0, (3, 2**24)), 2, axis=0), WaveletError, length_rule(3)),
+    (lambda: qtxwavelet.wavedec(np.zeros(12), "db2"), WaveletError, length_rule(12)),
+    (lambda: qtxwavelet.dwt(np.zeros(1), "db2"), WaveletError, length_rule(1, 2)),
+    (lambda: qtxwavelet.idwt(np.zeros(3), np.zeros(3), "db2"), WaveletError, length_rule(6)),
+    (lambda: forward(x4, 0), WaveletError, "order must be 1 to 30, got 0"),
+    (lambda: forward(x4, 31), WaveletError, "order must be 1 to 30, got 31"),
+    (lambda: inverse(x4, 2**80), WaveletError, f"order must be 1 to 30, got {2**80}"),
+    (lambda: basis(0, 1), WaveletError, "order must be 1 to 30, got 0"),
+    (lambda: basis(2, 1, size=1000), WaveletError, "size must be a power of two from 1 to 8388608, got 1000"),
+    (lambda: filters(31), WaveletError, "order must be 1 to 30, got 31"),
+    (lambda: filters("sym4"), ValueError, "unknown wavelet 'sym4'" + UNKNOWN),
+    (lambda: qtxwavelet.Wavelet("db31"), ValueError, "unknown wavelet 'db31'" + UNKNOWN),
+    (lambda: qtxwavelet.Wavelet("db04"), ValueError, "unknown wavelet 'db04'" + UNKNOWN),
+    (lambda: qtxwavelet.wavedec(x4, "coif1"), ValueError, "unknown wavelet 'coif1'" + UNKNOWN),
+    (lambda: qtxwavelet.wavedec(x4, 2.5), TypeError, "wavelet must be an order 1 ... 30, a name such as 'db4'"),
+    (lambda: qtxwavelet.Wavelet(4), TypeError, "name must be a str such as 'db4', not int"),
+    # the component judges its own settings, with its own messages
     (lambda: Wavelet1D(order=-1), WaveletError, 'Component "": ' + BAD_ORDER),
     (lambda: Wavelet1D(size=3, name="DWT1"), WaveletError, message("DWT1", BAD_LENGTH)),
-    (lambda: forward(np.zeros((2, 4)), 2), ValueError, r"one-dimensional, not of shape \(2, 4\)"),
-    (lambda: forward(np.float64(1.0), 2), ValueError, r"one-dimensional, not of shape \(\)"),
+    (lambda: setattr(Wavelet1D(name="DWT1"), "threads", -1), WaveletError, message("DWT1", "thread count must not be negative")),
+    (lambda: forward(np.float64(1.0), 2), ValueError, r"at least one dimension, not of shape \(\)"),
     (lambda: forward(np.zeros(4, complex), 2), TypeError, "real numbers"),
     (lambda: forward(np.zeros(4, bool), 2), TypeError, "not dtype bool"),
     (lambda: forward(np.zeros(4, object), 2), TypeError, "not dtype object"),
     (lambda: forward(["a", "b"], 2), TypeError, "not dtype <U1"),
-    (lambda: forward(np.zeros(4), 2.0), TypeError, "order must be an int, not float"),
-    (lambda: forward(np.zeros(4), True), TypeError, "order must be an int, not bool"),
-    (lambda: forward(np.zeros(4), 2, levels=0), ValueError, "levels must be 1 or more"),
-    (lambda: forward(np.zeros(4), 2, mode="periodic"), ValueError, 'mode must be one of "wrap", "zeropad", "symmetric"'),
-    (lambda: forward(np.zeros(4), 2, mode=0), TypeError, "mode must be a str"),
+    (lambda: forward(x4, 2.0), TypeError, "order must be an order 1 ... 30, a name such as 'db4'"),
+    (lambda: forward(x4, True), TypeError, "not bool"),
+    (lambda: forward(x4, 2, levels=0), ValueError, "levels must be 1 or more, or None for all of them, got 0"),
+    (lambda: forward(x4, 2, mode="periodic"), ValueError, 'mode must be one of "wrap", "zeropad", "symmetric"'),
+    (lambda: forward(x4, 2, mode=0), TypeError, "mode must be a str"),
+    (lambda: forward(x4, 2, axis=1), np.AxisError if hasattr(np, "AxisError") else IndexError, "axis 1 is out of bounds"),
+    (lambda: forward(x4, 2, threads=-1), ValueError, "threads must be 0 .* or more, got -1"),
+    (lambda: forward(x4, 2, threads=1.0), TypeError, "threads must be an int"),
+    (lambda: qtxwavelet.wavedec(x4, "db2", mode="symmetric"), ValueError,
+     "mode 'symmetric' is not offered: qtxwavelet computes PyWavelets' transforms in mode 'periodization' only"),
+    (lambda: qtxwavelet.dwt(x4, "db2", mode="wrap"), ValueError, "unknown mode 'wrap'; the one mode offered is 'periodization'"),
+    (lambda: qtxwavelet.wavedec(x4, "db2", level=-1), ValueError, "level must be 0 or more, got -1"),
+    (lambda: qtxwavelet.wavedec(x4, "db1", level=3), ValueError,
+     "level must be at most log2 of the length, 2 for a length of 4, got 3"),
+    (lambda: qtxwavelet.waverec(np.zeros(4), "db2"), ValueError, "Expected sequence of coefficient arrays"),
+    (lambda: qtxwavelet.waverec([], "db2"), ValueError, "Coefficient list too short"),
+    (lambda: qtxwavelet.waverec([np.zeros(2), np.zeros(2), np.zeros(2)], "db2"), ValueError, "lengths m, m, 2m, 4m"),
+    (lambda: qtxwavelet.idwt(np.zeros((2, 4)), np.zeros((3, 4)), "db2"), ValueError, "agree in every other dimension"),
+    (lambda: qtxwavelet.idwt(None, None, "db2"), ValueError, "At least one coefficient parameter must be specified"),
+    (lambda: qtxwavelet.dwt_max_level(10, 1), ValueError, "filter_len must be 2 or more, got 1"),
+    (lambda: qtxwavelet.wavelist("xyz"), ValueError, "Invalid short family name 'xyz'"),
     (lambda: basis(2, 0), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 0"),
     (lambda: basis(2, 1025), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 1025"),
     (lambda: basis(2, 1, levels=-1), ValueError, "levels must be 1 or more"),
     (lambda: Wavelet1D(mode="periodization"), ValueError, "mode must be one of"),
     (lambda: Wavelet1D().get(1.0), TypeError, "i must be an int"),
-    (lambda: setattr(Wavelet1D(name="DWT1"), "threads", -1), WaveletError, message("DWT1", "thread count must not be negative")),
 ]
 
 
@@ -63,6 +93,30 @@ def test_bad_arguments_raise_their_documented_error(call, error, expected):
         assert isinstance(raised.value, ValueError)
     else:
         assert raised.match(expected)
+
+
+@pytest.mark.parametrize("call", [
+    lambda x: forward(x, 2, level=3),
+    lambda x: qtxwavelet.wavedec(x, "db2", levels=3),
+    lambda x: qtxwavelet.dwt(x, "db2", axes=0),
+    lambda x: Wavelet1D(sise=8),
+    lambda x: Wavelet1D().transform(levels=2, invers=True),
+], ids=["forward", "wavedec", "dwt", "Wavelet1D", "transform"])
+def test_a_mistyped_keyword_is_named_and_the_data_is_not_printed(call):
+    x = np.full(2**16, 0.123456789)
+    with pytest.raises(TypeError, match="unexpected keyword argument '(level|levels|axes|sise|invers)'") as raised:
+        call(x)
+    assert len(str(raised.value)) < 100 and "0.123" not in str(raised.value)
+
+
+def test_levels_beyond_the_boundary_warn_as_pywavelets_warns():
+    with pytest.warns(UserWarning, match="^Level value of 3 is too high: all coefficients will experience boundary effects.$"):
+        result = qtxwavelet.wavedec(np.zeros(16), "db4", level=3)
+    assert [len(c) for c in result] == [2, 2, 4, 8]
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        qtxwavelet.wavedec(np.zeros(16), "db4", level=1)  # dwt_max_level(16, 8) is 1
 
 
 def test_rejected_settings_leave_the_component_as_it_was():

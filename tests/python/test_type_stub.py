@@ -1,65 +1,103 @@
-"""The type stub beside the module names exactly what the module has, with the
-same parameters, so that it cannot drift from the binding."""
+"""The type stub beside the package names exactly what the package has, with
+the same signatures (parameter names, kinds, defaults and annotations as
+written), so that it cannot drift from the code; and help() shows them."""
 
 import ast
+import inspect
 import os
-import re
+import pydoc
 
 import pytest
 
 import qtxwavelet
+from qtxwavelet import _types
 
-STUB = os.path.join(os.path.dirname(qtxwavelet.__file__), "qtxwavelet.pyi")
+PACKAGE = os.path.dirname(qtxwavelet.__file__)
+NO_DEFAULT = "<none>"
 
 
-def stub_tree():
-    with open(STUB, encoding="utf-8") as source:
+def parsed(name):
+    with open(os.path.join(PACKAGE, name), encoding="utf-8") as source:
         return ast.parse(source.read())
 
 
-def parameters_in_stub(function):
-    return [a.arg for a in function.args.args if a.arg != "self"]
+STUB = parsed("__init__.pyi")
 
 
-def parameters_in_docstring(obj, name):
-    """Parameter names from the signature line pybind11 writes first."""
-    line = obj.__doc__.splitlines()[0]
-    match = re.match(rf"{name}\((.*)\) ->", line)
-    assert match, line
-    names = [p.split(":")[0].strip() for p in match.group(1).split(",") if p.strip()]
-    return [n for n in names if n != "self"]
+def stub_signature(function):
+    arguments = function.args
+    positional = arguments.posonlyargs + arguments.args
+    defaults = [None] * (len(positional) - len(arguments.defaults)) + arguments.defaults
+    parameters = [
+        (a.arg, ast.unparse(a.annotation) if a.annotation else None,
+         NO_DEFAULT if d is None else ast.literal_eval(d))
+        for a, d in zip(positional, defaults)
+    ]
+    return parameters, ast.unparse(function.returns)
 
 
-def public(names):
-    return {n for n in names if not n.startswith("_")}
+def runtime_signature(callable_):
+    signature = inspect.signature(callable_)
+    parameters = [
+        (p.name, None if p.annotation is p.empty else p.annotation,
+         NO_DEFAULT if p.default is p.empty else p.default)
+        for p in signature.parameters.values()
+    ]
+    for p in signature.parameters.values():
+        assert p.kind is p.POSITIONAL_OR_KEYWORD, f"{callable_.__qualname__}: {p.name} is {p.kind}"
+    return parameters, signature.return_annotation
 
 
-def test_stub_names_the_module_functions_and_classes():
-    tree = stub_tree()
-    defined = {node.name for node in tree.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
-    assert defined == public(dir(qtxwavelet))
-    for node in tree.body:
-        if isinstance(node, ast.FunctionDef):
-            assert parameters_in_stub(node) == parameters_in_docstring(getattr(qtxwavelet, node.name), node.name)
+def is_protocol(node):
+    return any(ast.unparse(base) == "Protocol" for base in node.bases)
 
 
-def test_stub_names_every_member_of_wavelet1d():
-    stub_class = next(n for n in stub_tree().body if isinstance(n, ast.ClassDef) and n.name == "Wavelet1D")
-    members = {n.name for n in stub_class.body if isinstance(n, ast.FunctionDef) and n.name != "__init__"}
-    assert members == public(dir(qtxwavelet.Wavelet1D))
-    for node in stub_class.body:
-        if isinstance(node, ast.FunctionDef) and not node.decorator_list:
-            attribute = getattr(qtxwavelet.Wavelet1D, node.name)
-            assert parameters_in_stub(node) == parameters_in_docstring(attribute, node.name)
+def stub_classes():
+    return {n.name: n for n in STUB.body if isinstance(n, ast.ClassDef) and not is_protocol(n)}
 
 
-def test_stub_modes_are_the_modes_the_module_takes():
-    alias = next(
-        n for n in stub_tree().body if isinstance(n, ast.Assign) and n.targets[0].id == "Mode"
-    )
-    modes = [element.value for element in alias.value.slice.elts]
+def test_stub_names_everything_public_and_nothing_else():
+    functions = {n.name for n in STUB.body if isinstance(n, ast.FunctionDef)}
+    assert functions | set(stub_classes()) == set(qtxwavelet.__all__)
+    assert {n for n in dir(qtxwavelet) if not n.startswith("_")} == set(qtxwavelet.__all__)
+
+
+@pytest.mark.parametrize("node", [n for n in STUB.body if isinstance(n, ast.FunctionDef)], ids=lambda n: n.name)
+def test_every_function_has_the_stub_signature(node):
+    assert runtime_signature(getattr(qtxwavelet, node.name)) == stub_signature(node)
+
+
+@pytest.mark.parametrize("name", sorted(stub_classes()))
+def test_every_class_has_the_stub_members_and_signatures(name):
+    node, cls = stub_classes()[name], getattr(qtxwavelet, name)
+    members = {n.name for n in node.body if isinstance(n, ast.FunctionDef) and n.name != "__init__"}
+    assert members == {m for m in dir(cls) if not m.startswith("_")} - set(dir(ValueError))
+    for method in node.body:
+        if isinstance(method, ast.FunctionDef) and not method.decorator_list:
+            assert runtime_signature(getattr(cls, method.name)) == stub_signature(method), method.name
+        if isinstance(method, ast.FunctionDef) and any(ast.unparse(d) == "property" for d in method.decorator_list):
+            assert isinstance(inspect.getattr_static(cls, method.name), property), method.name
+
+
+def test_type_aliases_are_spelled_as_in_the_package():
+    def aliases(tree):
+        found = {}
+        for node in tree.body:
+            if isinstance(node, ast.Assign):
+                found[node.targets[0].id] = ast.unparse(node.value)
+            elif isinstance(node, ast.ClassDef) and is_protocol(node):
+                found[node.name] = [ast.unparse(n) for n in node.body if isinstance(n, ast.AnnAssign)]
+        return found
+
+    assert aliases(STUB) == aliases(parsed("_types.py"))
+    modes = _types.Mode.__args__
     for mode in modes:
         assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
-    with pytest.raises(ValueError) as raised:
-        qtxwavelet.Wavelet1D(mode="none of them")
-    assert re.findall(r'"(\w+)"', str(raised.value).split(", not")[0]) == modes
+    assert modes == qtxwavelet._checks.ENGINE_MODES
+
+
+def test_help_shows_the_types():
+    text = pydoc.render_doc(qtxwavelet.wavedec, renderer=pydoc.plaintext)
+    assert "wavedec(data: 'npt.ArrayLike', wavelet: 'WaveletSpec', mode: 'PywtMode' = 'periodization'" in text
+    text = pydoc.render_doc(qtxwavelet.Wavelet1D, renderer=pydoc.plaintext)
+    assert "transform(self, levels: 'int', inverse: 'bool' = False) -> 'None'" in text

@@ -1,0 +1,101 @@
+"""The module's transforms on whole arrays: forward() and inverse() undo each
+other at every depth, and every lane along any axis of any array, on any
+number of threads, gets the bits of a 1-D call on that lane alone."""
+
+import numpy as np
+import pytest
+
+import qtxwavelet
+from extended_bits import first_difference
+
+
+def component_inverse(c, order, levels, mode):
+    """The inverse as component steps: stretch n/2**(levels-1) first, each
+    through a Wavelet1D of its own length."""
+    values = np.array(c, dtype=np.longdouble)
+    n = len(values)
+    for length in [n >> k for k in reversed(range(levels))]:
+        component = qtxwavelet.Wavelet1D(order=order, size=length, mode=mode)
+        component.data[:] = values[:length]
+        component.step(inverse=True)
+        values[:length] = component.data
+    return values
+
+
+@pytest.mark.parametrize("order", [1, 2, 7, 30])
+def test_inverse_undoes_forward_at_every_depth(order):
+    x = np.random.default_rng(order).standard_normal(256)
+    for levels in range(1, 9):
+        c = qtxwavelet.forward(x, order, levels=levels)
+        back = qtxwavelet.inverse(c, order, levels=levels)
+        assert float(np.max(np.abs(back - x))) < 1e-17, levels
+        assert first_difference(back, component_inverse(c, order, levels, "wrap")) is None
+    # the other modes run the same stretches, though they do not invert
+    for mode in ("zeropad", "symmetric"):
+        c = qtxwavelet.forward(x, order, levels=3, mode=mode)
+        assert first_difference(qtxwavelet.inverse(c, order, levels=3, mode=mode),
+                                component_inverse(c, order, 3, mode)) is None
+
+
+def lanes_of(array, axis):
+    moved = np.moveaxis(array, axis, -1)
+    return moved.reshape(-1, moved.shape[-1])
+
+
+CALLS = {
+    "forward": lambda a, axis, t: qtxwavelet.forward(a, 6, levels=4, axis=axis, threads=t),
+    "inverse": lambda a, axis, t: qtxwavelet.inverse(a, 6, axis=axis, threads=t),
+    "forward symmetric": lambda a, axis, t: qtxwavelet.forward(a, 3, mode="symmetric", axis=axis, threads=t),
+    "wavedec": lambda a, axis, t: np.concatenate(qtxwavelet.wavedec(a, "db6", level=3, axis=axis, threads=t), axis=axis),
+    "waverec": lambda a, axis, t: qtxwavelet.waverec(
+        np.split(a, [a.shape[axis] >> k for k in (3, 2, 1)], axis=axis), "db6", axis=axis, threads=t),
+    "dwt": lambda a, axis, t: np.concatenate(qtxwavelet.dwt(a, "db10", axis=axis, threads=t), axis=axis),
+    "idwt": lambda a, axis, t: qtxwavelet.idwt(*np.split(a, 2, axis=axis), "db10", axis=axis, threads=t),
+}
+
+
+@pytest.mark.parametrize("name", CALLS)
+def test_every_lane_along_any_axis_has_the_bits_of_a_1d_call(name):
+    call = CALLS[name]
+    rng = np.random.default_rng(5)
+    # enough work for three worker threads, each with lanes to take
+    cube = rng.standard_normal((4, 1024, 5)).astype(np.longdouble) * np.longdouble(1) / np.longdouble(3)
+    views = {
+        "contiguous": (cube, 1),
+        "transposed": (cube.transpose(2, 1, 0), 1),
+        "reversed, strided": (cube[::-1, :, ::2], 1),
+        "axis first": (np.ascontiguousarray(np.moveaxis(cube, 1, 0)), 0),
+        "axis last, float64": (np.moveaxis(cube, 1, -1).astype(float), -1),
+    }
+    for what, (array, axis) in views.items():
+        expected = np.stack([call(lane, -1, 1) for lane in lanes_of(np.asarray(array, np.longdouble), axis)])
+        for threads in (1, 2, 3, 0):
+            result = call(array, axis, threads)
+            assert result.shape == array.shape, what
+            got = lanes_of(result, axis)
+            assert first_difference(got.ravel(), expected.ravel()) is None, (what, threads)
+
+
+def test_long_lanes_split_by_the_engine_keep_their_bits():
+    x = np.random.default_rng(2).standard_normal((2, 2**17)).astype(np.longdouble)
+    one = qtxwavelet.forward(x, 10, threads=1)
+    for threads in (2, 3, 7, 0):
+        assert first_difference(qtxwavelet.forward(x, 10, threads=threads), one) is None
+        assert first_difference(qtxwavelet.inverse(one, 10, threads=threads), qtxwavelet.inverse(one, 10, threads=1)) is None
+
+
+def test_arrays_without_lanes_and_lanes_of_one():
+    assert qtxwavelet.forward(np.zeros((0, 8)), 2).shape == (0, 8)
+    x = np.arange(5.0).reshape(5, 1)
+    assert first_difference(qtxwavelet.forward(x, 3, axis=1).ravel(), np.arange(5.0)) is None
+    assert [a.shape for a in qtxwavelet.wavedec(np.ones((2, 1)), "db2")] == [(2, 1)]
+
+
+def test_inputs_are_never_changed():
+    x = np.arange(2048.0).reshape(2, 1024)
+    x.flags.writeable = False
+    before = x.copy()
+    for call in CALLS.values():
+        call(x, -1, 0)
+    qtxwavelet.forward(x, 4)
+    assert (x == before).all()

@@ -1,0 +1,185 @@
+"""PyWavelets' interface against PyWavelets itself (Debian's python3-pywt, in
+double precision): every coefficient stands where PyWavelets puts it and,
+rounded to double, agrees within PyWavelets' own rounding; and the 80-bit
+values are the engine's steps on the rotated stretches, to the bit."""
+
+import warnings
+
+import numpy as np
+import pytest
+import pywt
+
+import qtxwavelet
+from extended_bits import first_difference
+
+ORDERS = range(1, 31)
+TOLERANCE = 1e-14  # relative to the largest magnitude in the result
+
+
+def signal(shape, seed):
+    return np.random.default_rng(seed).standard_normal(shape)
+
+
+def assert_close(ours, theirs, what):
+    ours, theirs = np.asarray(ours), np.asarray(theirs)
+    assert ours.dtype == np.longdouble, what
+    assert ours.shape == theirs.shape, what
+    scale = max(float(np.max(np.abs(theirs))), 1e-300)
+    error = float(np.max(np.abs(ours.astype(float) - theirs))) / scale
+    assert error <= TOLERANCE, f"{what}: relative error {error:.3e}"
+
+
+def pywt_quietly(function, *args, **kwargs):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return function(*args, **kwargs)
+
+
+@pytest.mark.parametrize("order", ORDERS)
+def test_wavedec_and_waverec_agree_with_pywavelets_at_every_length_and_level(order):
+    name = f"db{order}"
+    for log_length in range(1, 17):
+        x = signal(2**log_length, order * 100 + log_length)
+        deepest = pywt.dwt_max_level(len(x), 2 * order)
+        # every level for the short signals; the ends and the default beyond
+        levels = range(log_length + 1) if log_length <= 8 else sorted({0, 1, deepest, log_length})
+        for level in levels:
+            what = f"{name}, length 2**{log_length}, level {level}"
+            theirs = pywt_quietly(pywt.wavedec, x, name, mode="periodization", level=level)
+            ours = pywt_quietly(qtxwavelet.wavedec, x, name, level=level)
+            assert [len(a) for a in ours] == [len(b) for b in theirs], what
+            assert_close(np.concatenate(ours), np.concatenate(theirs), what)
+            # both reconstructions, from both sets of coefficients
+            assert_close(qtxwavelet.waverec(theirs, name), pywt.waverec(theirs, name, mode="periodization"), what)
+            assert_close(qtxwavelet.waverec(ours, name), x, what)
+        default = qtxwavelet.wavedec(x, name)
+        assert len(default) == deepest + 1
+
+
+@pytest.mark.parametrize("order", ORDERS)
+def test_dwt_and_idwt_agree_with_pywavelets(order):
+    name = f"db{order}"
+    for log_length in (1, 2, 5, 12):
+        x = signal(2**log_length, order + log_length)
+        cA, cD = pywt.dwt(x, name, mode="periodization")
+        ours = qtxwavelet.dwt(x, name)
+        assert_close(ours[0], cA, name)
+        assert_close(ours[1], cD, name)
+        assert_close(qtxwavelet.idwt(cA, cD, name), pywt.idwt(cA, cD, name, mode="periodization"), name)
+        assert_close(qtxwavelet.idwt(None, cD, name), pywt.idwt(None, cD, name, mode="periodization"), name)
+        assert_close(qtxwavelet.idwt(cA, None, name), pywt.idwt(cA, None, name, mode="periodization"), name)
+
+
+def test_none_details_in_waverec_are_zeros_as_in_pywavelets():
+    x = signal(64, 7)
+    coefficients = pywt.wavedec(x, "db3", mode="periodization", level=3)
+    coefficients[2] = None
+    assert_close(qtxwavelet.waverec(coefficients, "db3"), pywt.waverec(coefficients, "db3", mode="periodization"), "")
+
+
+@pytest.mark.parametrize("name", [f"db{n}" for n in ORDERS] + ["haar"])
+def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
+    ours, theirs = qtxwavelet.Wavelet(name), pywt.Wavelet(name)
+    for attribute in ("name", "family_name", "short_family_name", "dec_len", "rec_len", "orthogonal",
+                      "biorthogonal", "symmetry", "vanishing_moments_psi", "vanishing_moments_phi"):
+        assert getattr(ours, attribute) == getattr(theirs, attribute), attribute
+    for attribute in ("dec_lo", "dec_hi", "rec_lo", "rec_hi"):
+        assert_close(getattr(ours, attribute), np.array(getattr(theirs, attribute)), attribute)
+    for mine, pywts in zip(ours.filter_bank, theirs.filter_bank):
+        assert_close(mine, np.array(pywts), "filter_bank")
+    for level in (1, 3, 8):
+        for part, mine, pywts in zip(("phi", "psi", "x"), ours.wavefun(level=level), theirs.wavefun(level=level)):
+            assert_close(mine, pywts, f"{name} wavefun({level}) {part}")
+
+
+def test_wavefun_default_level_and_its_limits():
+    phi, psi, x = qtxwavelet.Wavelet("db30").wavefun()
+    assert len(phi) == len(psi) == len(x) == 59 * 2**8 + 1
+    assert len(qtxwavelet.Wavelet("db30").wavefun(17)[0]) <= 2**23 + 2
+    for name, level, top in [("db30", 18, 17), ("db2", 0, 21), ("haar", 24, 23)]:
+        with pytest.raises(ValueError, match=f"level must be 1 to {top} for {name}, got {level}"):
+            qtxwavelet.Wavelet(name).wavefun(level)
+
+
+def test_names_wavelists_families_and_max_levels_are_pywavelets():
+    assert qtxwavelet.wavelist("db") == pywt.wavelist("db")[:30]
+    assert qtxwavelet.wavelist("haar") == pywt.wavelist("haar") == ["haar"]
+    assert qtxwavelet.wavelist("sym") == [] and qtxwavelet.wavelist(kind="continuous") == []
+    assert set(qtxwavelet.wavelist()) <= set(pywt.wavelist(kind="discrete"))
+    assert qtxwavelet.families() == ["haar", "db"] and qtxwavelet.families(short=False) == ["Haar", "Daubechies"]
+    assert set(qtxwavelet.families()) <= set(pywt.families())
+    for name in ("DB4", "Haar", "db17"):
+        assert qtxwavelet.Wavelet(name).name == pywt.Wavelet(name).name
+    for data_len in (0, 1, 2, 3, 5, 59, 60, 1000, 1024, 2**16, 2**23):
+        for filter_len in (2, 3, 4, 10, 60, qtxwavelet.Wavelet("db7"), pywt.Wavelet("db7"), "db30", "haar"):
+            expected = pywt.dwt_max_level(data_len, filter_len if not isinstance(filter_len, qtxwavelet.Wavelet)
+                                          else filter_len.dec_len)
+            assert qtxwavelet.dwt_max_level(data_len, filter_len) == expected, (data_len, filter_len)
+
+
+def test_every_wavelet_argument_form_gives_the_same_bits():
+    x = signal(256, 3)
+    reference = qtxwavelet.wavedec(x, "db4")
+    for wavelet in (qtxwavelet.Wavelet("db4"), pywt.Wavelet("db4"), "DB4", 4):
+        for a, b in zip(qtxwavelet.wavedec(x, wavelet), reference):
+            assert first_difference(a, b) is None
+    for a, b in zip(qtxwavelet.wavedec(x, "haar"), qtxwavelet.wavedec(x, "db1")):
+        assert first_difference(a, b) is None
+
+
+def test_signatures_are_pywavelets_with_threads_added():
+    import inspect
+
+    for name in ("wavedec", "waverec", "dwt", "idwt", "dwt_max_level", "wavelist", "families"):
+        ours = list(inspect.signature(getattr(qtxwavelet, name)).parameters.values())
+        theirs = inspect.signature(getattr(pywt, name)).parameters.values() if name not in (
+            "dwt_max_level", "wavelist", "families") else None
+        if theirs is None:
+            continue  # pywt's are builtins without signatures; the docstring tests cover them
+        theirs = list(theirs)
+        assert [p.name for p in ours[: len(theirs)]] == [p.name for p in theirs], name
+        for mine, pywts in zip(ours, theirs):
+            if mine.name != "mode":
+                assert mine.default == pywts.default, (name, mine.name)
+        assert [p.name for p in ours[len(theirs):]] == ["threads"], name
+        assert ours[-1].default == 0
+
+
+# ------------------------------------------------------------------ the bits
+
+def engine_steps(x, order, level, inverse):
+    """The transform as plain component steps: each stretch through a
+    Wavelet1D of its own length, rotated by order - 1 places around it."""
+    values = np.array(x, dtype=np.longdouble)
+    n = len(values)
+    stretches = [n >> k for k in range(level)]
+    for length in (reversed(stretches) if inverse else stretches):
+        shift = (order - 1) % length
+        component = qtxwavelet.Wavelet1D(order=order, size=length)
+        if inverse:
+            component.data[:] = values[:length]
+            component.step(inverse=True)
+            values[:length] = np.roll(component.data, shift)
+        else:
+            component.data[:] = np.roll(values[:length], -shift)
+            component.step()
+            values[:length] = component.data
+    return values
+
+
+@pytest.mark.filterwarnings("ignore:Level value")
+@pytest.mark.parametrize("order,length,level", [(1, 8, 3), (2, 64, 6), (3, 32, 2), (10, 1024, 10),
+                                                (17, 16, 4), (30, 4096, 5), (30, 2, 1)])
+def test_the_80_bit_values_are_the_engines_steps(order, length, level):
+    x = np.sin(np.arange(length, dtype=np.longdouble) * np.longdouble(0.7)) / np.longdouble(3)
+    expected = engine_steps(x, order, level, inverse=False)
+    ours = np.concatenate(qtxwavelet.wavedec(x, order, level=level))
+    assert first_difference(ours, expected) is None, first_difference(ours, expected)
+    split = qtxwavelet.wavedec(x, order, level=level)
+    back = engine_steps(expected, order, level, inverse=True)
+    assert first_difference(qtxwavelet.waverec(split, order), back) is None
+    if level >= 1:
+        cA, cD = qtxwavelet.dwt(x, order)
+        one = engine_steps(x, order, 1, inverse=False)
+        assert first_difference(np.concatenate([cA, cD]), one) is None
+        assert first_difference(qtxwavelet.idwt(cA, cD, order), engine_steps(one, order, 1, inverse=True)) is None
