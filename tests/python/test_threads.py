@@ -55,13 +55,16 @@ def test_the_probe_sees_a_call_that_keeps_the_gil():
 
 
 @pytest.mark.parametrize(
-    "name", ["forward", "inverse", "basis", "Wavelet1D.transform", "Wavelet1D.inverse", "Wavelet1D.step"]
+    "name", ["forward", "inverse", "wavedec", "waverec", "basis", "Wavelet1D.transform", "Wavelet1D.inverse",
+             "Wavelet1D.step"]
 )
 def test_long_transforms_release_the_gil(name, signal):
     wavelet = qtxwavelet.Wavelet1D(order=10, size=BIG)
     calls = {
         "forward": lambda: qtxwavelet.forward(signal, 10),
         "inverse": lambda: qtxwavelet.inverse(signal, 10),
+        "wavedec": lambda: qtxwavelet.wavedec(signal, "db10", threads=1),
+        "waverec": lambda: qtxwavelet.waverec([signal[: BIG // 2], signal[BIG // 2 :]], "db10"),
         "basis": lambda: qtxwavelet.basis(10, 5, size=BIG, levels=20),
         "Wavelet1D.transform": lambda: wavelet.transform(20),
         "Wavelet1D.inverse": lambda: wavelet.inverse(20),
