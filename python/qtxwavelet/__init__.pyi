@@ -1,20 +1,12 @@
 """Daubechies wavelet transforms in 80-bit extended precision (numpy.longdouble)."""
 
-from typing import Any, Dict, List, Literal, Optional, Protocol, Sequence, SupportsIndex, Tuple, Union
+from typing import Dict, List, Literal, Optional, Sequence, SupportsIndex, Tuple, Union
 
-import numpy as np
 import numpy.typing as npt
 
+from ._types import LongDoubleArray, Mode, NamedWavelet, PywtMode, WaveletSpec
+
 __version__: str
-
-Mode = Literal["wrap", "zeropad", "symmetric"]
-PywtMode = Literal["periodization"]
-LongDoubleArray = npt.NDArray[np.longdouble]
-
-class NamedWavelet(Protocol):
-    name: str
-
-WaveletSpec = Union[SupportsIndex, str, NamedWavelet]
 
 class WaveletError(ValueError):
     """An error of the component or of the package's argument rules; str() is its message."""

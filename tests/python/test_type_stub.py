@@ -48,12 +48,8 @@ def runtime_signature(callable_):
     return parameters, signature.return_annotation
 
 
-def is_protocol(node):
-    return any(ast.unparse(base) == "Protocol" for base in node.bases)
-
-
 def stub_classes():
-    return {n.name: n for n in STUB.body if isinstance(n, ast.ClassDef) and not is_protocol(n)}
+    return {n.name: n for n in STUB.body if isinstance(n, ast.ClassDef)}
 
 
 def test_stub_names_everything_public_and_nothing_else():
@@ -79,17 +75,11 @@ def test_every_class_has_the_stub_members_and_signatures(name):
             assert isinstance(inspect.getattr_static(cls, method.name), property), method.name
 
 
-def test_type_aliases_are_spelled_as_in_the_package():
-    def aliases(tree):
-        found = {}
-        for node in tree.body:
-            if isinstance(node, ast.Assign):
-                found[node.targets[0].id] = ast.unparse(node.value)
-            elif isinstance(node, ast.ClassDef) and is_protocol(node):
-                found[node.name] = [ast.unparse(n) for n in node.body if isinstance(n, ast.AnnAssign)]
-        return found
-
-    assert aliases(STUB) == aliases(parsed("_types.py"))
+def test_the_stub_takes_the_type_aliases_from_the_package():
+    imported = next(n for n in STUB.body if isinstance(n, ast.ImportFrom) and n.module == "_types")
+    names = {alias.name for alias in imported.names}
+    assert names == {n for n in dir(_types) if n[0].isupper() and n not in ("Literal", "Protocol", "SupportsIndex",
+                                                                            "Union")}
     modes = _types.Mode.__args__
     for mode in modes:
         assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
