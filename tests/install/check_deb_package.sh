@@ -51,13 +51,30 @@ for request in "--order 4 --index 7 --exact" "--order 30 --index 1024 --mode sym
     exit 1
   fi
 done
+# The folder that holds the package qtxwavelet/ (its __init__.py beside the
+# compiled _core), found once under ROOT.
+package_parent() {
+  local found
+  found=$(find "$1" -path '*/qtxwavelet/__init__.py' -printf '%h\n')
+  if [ -z "$found" ] || [ "$(wc -l <<<"$found")" != 1 ] || ! compgen -G "$found/_core.cpython-*.so" >/dev/null; then
+    echo "FAIL: no single qtxwavelet package with its _core under $1: '$found'" >&2
+    return 1
+  fi
+  dirname "$found"
+}
 if [ -n "$python" ]; then
-  packaged_module=$(find "$work/root/usr/lib" -name 'qtxwavelet*.so' -printf '%h\n')
-  staged_module=$(find "$staging/lib" -name 'qtxwavelet*.so' -printf '%h\n')
-  bits='import qtxwavelet; print(qtxwavelet.basis(4, 7).tobytes().hex(), qtxwavelet.filters(30)[0].tobytes().hex())'
-  packaged=$(PYTHONPATH=$packaged_module "$python" -B -c "$bits") ||
+  packaged_parent=$(package_parent "$work/root/usr/lib")
+  staged_parent=$(package_parent "$staging/lib")
+  # Each copy must be the one imported, not one installed on the system.
+  # Only the 10 bytes of each 80-bit value count, not the padding after it.
+  bits='import os, qtxwavelet, qtxwavelet._core as core
+assert core.__file__.startswith(os.environ["PYTHONPATH"] + "/qtxwavelet/"), core.__file__
+hex80 = lambda a: a.view("u1").reshape(-1, 16)[:, :10].tobytes().hex()
+print(hex80(qtxwavelet.basis(4, 7)), hex80(qtxwavelet.filters(30)[0]))'
+  packaged=$(PYTHONPATH=$packaged_parent "$python" -B -c "$bits") ||
     { echo "FAIL: the packaged module does not load or compute (status $?)" >&2; exit 1; }
-  staged=$(PYTHONPATH=$staged_module "$python" -B -c "$bits")
+  staged=$(PYTHONPATH=$staged_parent "$python" -B -c "$bits") ||
+    { echo "FAIL: the staged module does not load or compute (status $?)" >&2; exit 1; }
   [ "$packaged" = "$staged" ] || { echo "FAIL: the packaged module computes other bits than the staged one" >&2; exit 1; }
 fi
 
