@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import qtxwavelet
-from extended_bits import first_difference
+from extended_bits import first_difference, significant_bytes
 
 
 def loaded_component():
@@ -70,4 +70,4 @@ def test_a_pool_maps_the_transforms_with_every_start_method(method):
         assert first_difference(mine, forward(signal)) is None
         for a, b in zip(levels, decompose(signal)):
             assert first_difference(a, b) is None
-    assert remote_components[0].data.tobytes() == loaded_component().data.tobytes()
+    assert significant_bytes(remote_components[0].data) == significant_bytes(loaded_component().data)
