@@ -141,14 +141,6 @@ struct Work {
     std::mutex failureLock;
     std::exception_ptr failure;
 
-    // Threads the engine may split the steps of lane `lane` over: one when
-    // every worker has lanes to do, more for the last lanes, as the workers
-    // that find none left give their CPUs back.
-    int ThreadsFor(py::ssize_t lane) const {
-        const py::ssize_t inFlight = std::min<py::ssize_t>(workers, lanes - lane);
-        return std::max(1, static_cast<int>(threads / inFlight));
-    }
-
     void Run() noexcept {
         try {
             TWavelet1D component;
@@ -156,9 +148,13 @@ struct Work {
             component.SetSize(length);
             component.SetOrder(how.order);
             component.SetSignalExtMode(how.mode);
+            // With fewer lanes than threads the engine splits the long steps
+            // of each over the rest. Raising the count for the last lanes of
+            // a call only, as the other workers run dry, was slower on the
+            // bench machine (bench/python_lanes.py).
+            component.SetThreads(std::max(1, threads / workers));
             Extended* data = WritableData(component);
             for (py::ssize_t lane = next++; lane < lanes && !failed; lane = next++) {
-                component.SetThreads(ThreadsFor(lane));
                 Gather(data, input + inputStarts.ByteOffset(lane), inputStride, length);
                 RunSteps(component, how);
                 Scatter(output + outputStarts.ByteOffset(lane), outputStride, data, length);

@@ -3,8 +3,8 @@
 // The transforms of the module's functions: every one-dimensional lane of an
 // array along one axis transformed on its own, with the same bits as the
 // component gives that lane alone. Lanes are spread over threads, each with
-// a component of its own, and a lane that has the threads to spare also
-// uses the engine's split of long steps. The GIL is released throughout.
+// a component of its own; with fewer lanes than threads each lane also uses
+// the engine's split of long steps. The GIL is released throughout.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
