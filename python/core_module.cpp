@@ -7,6 +7,7 @@
 
 #include "QTX_wavelet.h"
 #include "argument_checks.h"
+#include "component_shelf.h"
 #include "lane_transform.h"
 #include "module_docs.h"
 #include "module_functions.h"
@@ -49,6 +50,8 @@ PYBIND11_MODULE(_core, module) {
     module.def("filters", &qtxpy::Filters, py::arg("order"));
     module.def("basis", &qtxpy::Basis, py::arg("order"), py::arg("index"), py::arg("size"), py::arg("levels"),
                py::arg("mode"));
+    module.def("shelved_bytes", &qtxpy::ShelvedBytes);
+    module.attr("SHELF_BYTES") = qtxpy::kShelfBytes;
     module.def(
         "transform_lanes",
         [](const py::array& values, int axis, const std::string& name, int order, py::object mode, int levels,

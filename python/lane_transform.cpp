@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QTX_block_team.h"
+#include "component_shelf.h"
 #include "longdouble_arrays.h"
 
 namespace qtxpy {
@@ -143,9 +144,9 @@ struct Work {
 
     void Run() noexcept {
         try {
-            TWavelet1D component;
+            const ShelvedComponent shelved(length);
+            TWavelet1D& component = *shelved;
             component.setObjectName(QString::fromStdString(how.name));
-            component.SetSize(length);
             component.SetOrder(how.order);
             component.SetSignalExtMode(how.mode);
             // With fewer lanes than threads the engine splits the long steps

@@ -99,3 +99,21 @@ def test_inputs_are_never_changed():
         call(x, -1, 0)
     qtxwavelet.forward(x, 4)
     assert (x == before).all()
+
+
+def test_the_components_kept_between_calls_stay_within_their_bound():
+    from qtxwavelet import _core
+
+    x = np.zeros((3, 2**20), dtype=np.longdouble)
+    qtxwavelet.forward(x, 2, levels=1)
+    assert 0 < _core.shelved_bytes() <= _core.SHELF_BYTES
+    qtxwavelet.forward(np.zeros(2**23, dtype=np.longdouble), 1, levels=1)  # 256 MiB of buffer and scratch
+    assert _core.shelved_bytes() <= _core.SHELF_BYTES
+    # a kept component carries nothing over into the next call
+    y = np.random.default_rng(4).standard_normal((3, 2**20))
+    for order, mode in ((30, "symmetric"), (3, "zeropad"), (3, "wrap")):
+        expected = qtxwavelet.Wavelet1D(order=order, size=2**20, mode=mode)
+        expected.data[:] = y[1]
+        expected.transform(2)
+        got = qtxwavelet.forward(y, order, levels=2, mode=mode, threads=3)[1]
+        assert first_difference(got, expected.data) is None, (order, mode)
