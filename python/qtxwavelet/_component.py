@@ -5,7 +5,6 @@ from __future__ import annotations
 
 from typing import Any, Dict, Optional, Tuple
 
-import numpy as np
 import numpy.typing as npt
 
 from . import _core
