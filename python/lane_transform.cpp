@@ -174,7 +174,7 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
     if (!values.dtype().equal(py::dtype::of<long double>()))
         throw py::type_error("the lanes must be numpy.longdouble");
     if (axis < 0 || axis >= values.ndim()) throw py::value_error("axis out of range");
-    if (how.order < 1 || how.order > 30 || how.order - 1 > kMaxRotation)
+    if (how.order < 1 || how.order - 1 > kMaxRotation)
         throw py::value_error("order out of range");
     if (how.threads < 0) throw py::value_error("threads must be 0 or more");
     const py::ssize_t length = values.shape(axis);

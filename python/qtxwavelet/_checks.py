@@ -113,9 +113,13 @@ def log2(length):
     return length.bit_length() - 1
 
 
+def power_of_two(value, name, minimum=1):
+    """value, a power of two from `minimum` to 2**23, the lengths the engine takes."""
+    if value < minimum or value > MAX_LENGTH or value & (value - 1):
+        raise _core.WaveletError(f"{name} must be a power of two from {minimum} to {MAX_LENGTH}, got {value}")
+    return value
+
+
 def lane_length(array, axis, minimum=1):
     """The length along the axis, a power of two from `minimum` to 2**23."""
-    length = array.shape[axis]
-    if length < minimum or length > MAX_LENGTH or length & (length - 1):
-        raise _core.WaveletError(f"length must be a power of two from {minimum} to {MAX_LENGTH}, got {length}")
-    return length
+    return power_of_two(array.shape[axis], "length", minimum)

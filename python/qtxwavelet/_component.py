@@ -9,8 +9,8 @@ import numpy.typing as npt
 
 from . import _core
 from ._types import LongDoubleArray, Mode, WaveletSpec
-from ._checks import (MAX_LENGTH, axis_index, engine_mode, integer, lane_length, log2, order_of,
-                      real_array, thread_count, widened)
+from ._checks import (axis_index, engine_mode, integer, lane_length, log2, order_of, power_of_two, real_array,
+                      thread_count, widened)
 
 
 class Wavelet1D(_core.Wavelet1D):
@@ -117,9 +117,7 @@ def basis(order: WaveletSpec, index: int, size: int = 1024, levels: int = 10, mo
     WaveletError for an order outside 1 ... 30 or a size that is no power of
     two up to 2**23. More levels than log2(size) run log2(size) of them.
     """
-    size_value = integer(size, "size")
-    if size_value < 1 or size_value > MAX_LENGTH or size_value & (size_value - 1):
-        raise _core.WaveletError(f"size must be a power of two from 1 to {MAX_LENGTH}, got {size_value}")
+    size_value = power_of_two(integer(size, "size"), "size")
     return _core.basis(order_of(order, "order"), index, size_value, levels, engine_mode(mode))
 
 
