@@ -10,18 +10,18 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <stdexcept>
+#include <vector>
 
 #include "QTX_exact_arithmetic.h"
+#include "QTX_team_hooks.h"
 
 namespace QTX {
 namespace {
 
-constexpr int kMaxPhases = 4;
 // Helpers only compute; the stacks are kept small so that threads take
 // little address space beside the scratch arrays.
 constexpr unsigned kHelperStackBytes = 512 * 1024;
-// Helpers a step asks for at most, however many CPUs there are.
+// Helpers a call asks for at most, however many CPUs there are.
 constexpr int kMaxPoolThreads = 255;
 
 // Handing a task to a pool thread goes through Qt's own locks, which the
@@ -32,16 +32,70 @@ constexpr int kMaxPoolThreads = 255;
 // atomic read races with nothing.
 std::atomic<unsigned> gHandOffs{0};
 
-struct Job {
-    BlockWork work;
-    int phaseCount;
-    int blockCount;
-    unsigned optionalPhases;
-    std::atomic<int> claimed[kMaxPhases] = {};
-    std::atomic<int> finished[kMaxPhases] = {};
-    std::atomic<bool> asked[kMaxPhases] = {};
-    std::atomic<int> seats{0};  // helpers it still takes
+std::atomic<bool (*)()> gHelperJoins{nullptr};
+std::atomic<bool> gCollectTimes{false};
+
+struct SharedTimes {
+    std::atomic<long long> computeNs{0}, spinNs{0}, sleepNs{0}, blocks{0}, sleeps{0};
+    void Add(const TeamTimes& t) {
+        computeNs.fetch_add(t.computeNs, std::memory_order_relaxed);
+        spinNs.fetch_add(t.spinNs, std::memory_order_relaxed);
+        sleepNs.fetch_add(t.sleepNs, std::memory_order_relaxed);
+        blocks.fetch_add(t.blocks, std::memory_order_relaxed);
+        sleeps.fetch_add(t.sleeps, std::memory_order_relaxed);
+    }
+    TeamTimes Take() {
+        return {computeNs.exchange(0), spinNs.exchange(0), sleepNs.exchange(0), blocks.exchange(0),
+                sleeps.exchange(0)};
+    }
 };
+SharedTimes gCallerTimes;
+SharedTimes gHelperTimes;
+
+long long NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+std::atomic<void (*)(bool)> gBlockDone{nullptr};
+
+// One call's blocks and their progress. Shared, because a helper may come
+// after the call has returned; it then finds no block left and touches
+// nothing but the counters here.
+struct Job {
+    TeamWork work;
+    int total = 0;
+    std::vector<int> phaseStart;                       // phaseCount + 1 entries
+    std::unique_ptr<std::atomic<int>[]> prefix;        // blocks done from the first on, a phase
+    std::unique_ptr<std::atomic<unsigned char>[]> done;  // a block
+    std::atomic<int> next{0};
+    std::atomic<int> completed{0};
+    std::atomic<int> seats{0};  // helpers it still takes
+
+    void Finish(int phase, int block);
+};
+
+// A block's flag is set before its phase's prefix moves past it, and the
+// prefix is moved on by whichever thread finds the next flag set. The
+// stores and loads are sequentially consistent, so that of two threads
+// that set neighbouring flags at once, at least one sees the other's and
+// the prefix cannot stop short of a finished block.
+void Job::Finish(int phase, int block) {
+    std::atomic<unsigned char>* const flags = done.get() + phaseStart[phase];
+    flags[block].store(1, std::memory_order_seq_cst);
+    const int count = work.blocks[phase];
+    std::atomic<int>& reached = prefix[phase];
+    int seen = reached.load(std::memory_order_seq_cst);
+    bool moved = false;
+    while (seen < count && flags[seen].load(std::memory_order_seq_cst) != 0) {
+        if (reached.compare_exchange_weak(seen, seen + 1, std::memory_order_seq_cst)) {
+            ++seen;
+            moved = true;
+        }
+    }
+    if (moved) reached.notify_all();
+    if (completed.fetch_add(1, std::memory_order_seq_cst) + 1 == total) completed.notify_all();
+}
 
 // Spins until done() or for `time` by the clock (a pause takes from 10 to
 // over 100 cycles, depending on the processor); says whether done() came.
@@ -55,49 +109,65 @@ bool SpinFor(std::chrono::microseconds time, Done done) {
     return true;
 }
 
-// Until `finished` reaches `count`. The threads of a phase usually arrive
-// within a fraction of a millisecond of each other, and a sleeping thread
-// takes longer than that to wake in a virtual machine, so it spins that
-// long before it sleeps.
-void AwaitCount(std::atomic<int>& finished, int count) {
-    if (SpinFor(std::chrono::microseconds(250),
-                [&] { return finished.load(std::memory_order_acquire) >= count; }))
-        return;
-    for (int done = finished.load(std::memory_order_acquire); done < count;
-         done = finished.load(std::memory_order_acquire))
-        finished.wait(done, std::memory_order_acquire);
+// How long a thread spins for a neighbour's block before it sleeps. A
+// block takes from a few to a few hundred microseconds, and a sleeping
+// thread takes tens of microseconds to wake in a virtual machine.
+constexpr auto kNeighbourSpin = std::chrono::microseconds(100);
+
+// Until `counter` reaches `count`; adds the time to `times` if given.
+void AwaitAtLeast(std::atomic<int>& counter, int count, TeamTimes* times = nullptr) {
+    if (counter.load(std::memory_order_acquire) >= count) return;
+    const long long start = times != nullptr ? NowNs() : 0;
+    const bool spun =
+        SpinFor(kNeighbourSpin, [&] { return counter.load(std::memory_order_acquire) >= count; });
+    const long long awake = times != nullptr ? NowNs() : 0;
+    if (!spun) {
+        for (int seen = counter.load(std::memory_order_acquire); seen < count;
+             seen = counter.load(std::memory_order_acquire))
+            counter.wait(seen, std::memory_order_acquire);
+    }
+    if (times == nullptr) return;
+    times->spinNs += awake - start;
+    if (spun) return;
+    times->sleepNs += NowNs() - awake;
+    ++times->sleeps;
 }
 
-// Takes blocks of each phase until none are left, then waits until the
-// others have finished theirs; a helper does not wait at the end of the
-// last phase, so it is free for the next step as soon as its blocks are.
-void Participate(Job& job, bool isHelper) {
-    for (int phase = 0; phase < job.phaseCount; ++phase) {
-        // Read after the phase before is finished by all, so every thread
-        // decides alike.
-        if ((job.optionalPhases >> phase & 1u) != 0 && phase > 0 &&
-            !job.asked[phase].load(std::memory_order_relaxed))
-            continue;
-        for (;;) {
-            const int block = job.claimed[phase].fetch_add(1, std::memory_order_relaxed);
-            if (block >= job.blockCount) break;
-            if (job.work.run(job.work.context, phase, block) && phase + 1 < kMaxPhases)
-                job.asked[phase + 1].store(true, std::memory_order_relaxed);
-            if (job.finished[phase].fetch_add(1, std::memory_order_acq_rel) + 1 == job.blockCount)
-                job.finished[phase].notify_all();
+// Takes blocks in order until none are left. A block waits only for the
+// blocks of the phase before that it said it needs.
+void Participate(Job& job, bool byCaller) {
+    const TeamWork& work = job.work;
+    TeamTimes collected;
+    TeamTimes* const times = gCollectTimes.load(std::memory_order_relaxed) ? &collected : nullptr;
+    for (int phase = 0;;) {
+        const int flat = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (flat >= job.total) {
+            if (times != nullptr) (byCaller ? gCallerTimes : gHelperTimes).Add(collected);
+            return;
         }
-        // Every block is claimed now, by threads that are running it.
-        if (isHelper && phase + 1 == job.phaseCount) break;
-        AwaitCount(job.finished[phase], job.blockCount);
+        while (flat >= job.phaseStart[static_cast<std::size_t>(phase) + 1]) ++phase;
+        const int block = flat - job.phaseStart[static_cast<std::size_t>(phase)];
+        if (phase > 0) {
+            const int needed =
+                std::min(work.needed(work.context, phase, block), work.blocks[phase - 1]);
+            AwaitAtLeast(job.prefix[phase - 1], needed, times);
+        }
+        const long long start = times != nullptr ? NowNs() : 0;
+        work.run(work.context, phase, block);
+        if (times != nullptr) {
+            times->computeNs += NowNs() - start;
+            ++times->blocks;
+        }
+        job.Finish(phase, block);
+        if (void (*const hook)(bool) = gBlockDone.load(std::memory_order_relaxed)) hook(byCaller);
     }
 }
 
-// Helpers that have finished a step wait this long for the next one before
-// they go back to the pool. The steps of a multi-level call follow each
-// other within microseconds, or after the short steps the caller does alone
-// in between, whereas handing a task to a sleeping pool thread and waking it
-// takes far longer, for every helper of every step (the README's benchmark
-// section has the figures).
+// Helpers that have finished a call wait this long for the next one before
+// they go back to the pool: calls often follow each other closely (the
+// lanes of an array, the steps a caller runs one by one), whereas handing a
+// task to a sleeping pool thread and waking it takes far longer, for every
+// helper of every call (the README's benchmark section has the figures).
 constexpr auto kLinger = std::chrono::microseconds(1000);
 
 // Where a step offers its job to the helpers still waiting from the steps
@@ -157,6 +227,12 @@ std::shared_ptr<Job> AwaitOffer() {
     return seatOffered() ? job : nullptr;
 }
 
+void Join(Job& job) {
+    if (bool (*const hook)() = gHelperJoins.load(std::memory_order_relaxed); hook && !hook())
+        return;
+    Participate(job, false);
+}
+
 class HelperTask : public QRunnable {
 public:
     explicit HelperTask(std::shared_ptr<Job> job) : job_(std::move(job)) {}
@@ -166,11 +242,11 @@ public:
         // A task that comes after its step's seats are taken has nothing to
         // wait for: it was queued behind busy threads.
         if (job_->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
-        Participate(*job_, true);
+        Join(*job_);
         job_.reset();
         while (const std::shared_ptr<Job> job = AwaitOffer()) {
-            // A seat taken after the step has ended finds every block done.
-            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Participate(*job, true);
+            // A seat taken after the call has ended finds every block claimed.
+            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Join(*job);
         }
     }
 
@@ -216,32 +292,46 @@ int UsableCpuCount() {
     return 1;
 }
 
-void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
-                    BlockWork work) {
-    if (phaseCount > kMaxPhases) throw std::invalid_argument("RunBlockPhases: too many phases");
+void SetTeamHooks(TeamHooks hooks) {
+    gHelperJoins.store(hooks.helperJoins, std::memory_order_relaxed);
+    gBlockDone.store(hooks.blockDone, std::memory_order_relaxed);
+}
+
+void CollectTeamTimes(bool on) { gCollectTimes.store(on, std::memory_order_relaxed); }
+
+TeamTimes TakeTeamTimes(bool callers) { return (callers ? gCallerTimes : gHelperTimes).Take(); }
+
+void RunTeam(int threads, const TeamWork& work) {
+    int total = 0;
+    int widest = 0;
+    for (int phase = 0; phase < work.phaseCount; ++phase) {
+        total += work.blocks[phase];
+        widest = std::max(widest, work.blocks[phase]);
+    }
     QThreadPool& pool = EnginePool();
-    // No more helpers than the pool has threads: a task beyond them would
-    // only wait in the queue.
-    const int helpers =
-        std::min({threads, blockCount, std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) - 1;
+    // No more helpers than the pool has threads, nor than there are other
+    // CPUs: a task beyond them would only wait in the queue, and a helper
+    // beside the caller on a single CPU would only take turns with it.
+    const int helpers = std::min({threads, widest, UsableCpuCount(),
+                                  std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) -
+                        1;
     if (helpers <= 0) {
-        bool asked = true;
-        for (int phase = 0; phase < phaseCount; ++phase) {
-            const bool runs = (optionalPhases >> phase & 1u) == 0 || phase == 0 || asked;
-            asked = false;
-            if (!runs) continue;
-            for (int block = 0; block < blockCount; ++block)
-                asked |= work.run(work.context, phase, block);
-        }
+        for (int phase = 0; phase < work.phaseCount; ++phase)
+            for (int block = 0; block < work.blocks[phase]; ++block)
+                work.run(work.context, phase, block);
         return;
     }
     const auto job = std::make_shared<Job>();
     job->work = work;
-    job->phaseCount = phaseCount;
-    job->blockCount = blockCount;
-    job->optionalPhases = optionalPhases;
+    job->total = total;
+    job->phaseStart.resize(static_cast<std::size_t>(work.phaseCount) + 1);
+    for (int phase = 0; phase < work.phaseCount; ++phase)
+        job->phaseStart[static_cast<std::size_t>(phase) + 1] =
+            job->phaseStart[static_cast<std::size_t>(phase)] + work.blocks[phase];
+    job->prefix = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(work.phaseCount));
+    job->done = std::make_unique<std::atomic<unsigned char>[]>(static_cast<std::size_t>(total));
     job->seats.store(helpers, std::memory_order_relaxed);
-    // Offered first to the helpers still waiting from the step before; only
+    // Offered first to the helpers still waiting from the call before; only
     // the seats they cannot fill go to the pool.
     gLobby.Offer(job);
     const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
@@ -260,8 +350,12 @@ void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned option
             break;  // whether the pool kept the task is unknown; it may leak
         }
     }
-    Participate(*job, false);
+    Participate(*job, true);
     gLobby.Withdraw(job.get());
+    TeamTimes collected;
+    const bool collect = gCollectTimes.load(std::memory_order_relaxed);
+    AwaitAtLeast(job->completed, total, collect ? &collected : nullptr);
+    if (collect) gCallerTimes.Add(collected);
 }
 
 }  // namespace QTX

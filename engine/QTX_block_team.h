@@ -1,42 +1,39 @@
 #pragma once
 
-// Runs the blocks of a step on the calling thread and on helpers from the
-// engine's own thread pool (Qt's QThreadPool).
+// Runs the blocks of one call's steps on the calling thread and on helpers
+// from the engine's own thread pool (Qt's QThreadPool), handed out once for
+// the whole call.
 //
-// The work is split into phases of `blockCount` blocks each; every block of
-// a phase is done before any thread starts on the next phase. Blocks are
-// claimed one at a time, so a helper that starts late, or never (no thread
-// could be had), only leaves more blocks to the others: the calling thread
-// alone can finish every phase. Each thread computes under the exact x87
-// control word and gives its own word back. A helper that has done its part
-// waits a moment for the next step's work before it goes back to the pool.
+// The work is a sequence of phases, each of some blocks. Blocks are claimed
+// one at a time in that order: every block of phase 0, then of phase 1, and
+// so on. A block of phase p > 0 starts once the first `needed` blocks of
+// phase p-1 are done, as it says itself; it does not wait for the rest of
+// that phase, nor for any other thread. Since every block a block waits for
+// was claimed before it, by a thread that is running it, the earliest
+// unfinished block can always go on: a helper that starts late, or never,
+// only leaves more blocks to the others, and the calling thread alone can
+// finish the call. Each thread computes under the exact x87 control word
+// and gives its own word back. A helper that has no block left waits a
+// moment for the next call's work before it goes back to the pool.
 
 namespace QTX {
 
 // The CPUs the process may run on (its affinity mask), at least 1.
 int UsableCpuCount();
 
-// run(context, phase, block) does one block of one phase. It returns true
-// to ask for the phase after it where that phase is optional.
-struct BlockWork {
+struct TeamWork {
     void* context;
-    bool (*run)(void* context, int phase, int block);
+    int phaseCount;
+    const int* blocks;  // of each phase, at least 1
+    // How many blocks of phase-1, counted from the first, must be done
+    // before block `block` of `phase` (phase > 0) may start.
+    int (*needed)(void* context, int phase, int block);
+    void (*run)(void* context, int phase, int block);
 };
 
-// Returns when every block of every phase has run. Phases whose bit is set
-// in optionalPhases run only if some block of the phase before asked for
-// them. Allocates (and may throw std::bad_alloc) only before any block
-// runs. `threads` counts the caller.
-void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
-                    BlockWork work);
-
-template <class Work>
-void RunBlockPhases(int threads, int phaseCount, int blockCount, unsigned optionalPhases,
-                    Work& work) {
-    RunBlockPhases(threads, phaseCount, blockCount, optionalPhases,
-                   BlockWork{&work, [](void* context, int phase, int block) -> bool {
-                                 return (*static_cast<Work*>(context))(phase, block);
-                             }});
-}
+// Returns when every block has run. `threads` counts the caller; no more
+// helpers than the process has CPUs besides the caller's take part.
+// Allocates (and may throw std::bad_alloc) only before any block runs.
+void RunTeam(int threads, const TeamWork& work);
 
 }  // namespace QTX

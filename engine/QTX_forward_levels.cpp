@@ -5,6 +5,7 @@
 
 #include "QTX_exact_arithmetic.h"
 #include "QTX_step_request.h"
+#include "QTX_transform_step.h"
 
 namespace QTX {
 
@@ -31,12 +32,24 @@ void ForwardLevels::Step(int length, bool last) {
         ValuesBack(carried_ == Carried::kInBuffer ? data_ : ScratchValues());
         carried_ = carried_ == Carried::kInBuffer ? Carried::kNothing : Carried::kValuesInScratch;
     }
-    StepRequest request{data_, length, lowPass_, highPass_, mode_, false, sharing_, &scratch_};
     // The step's own flags: those of the step before still describe the
     // carried values until this step has run.
     std::vector<char> flags;
-    request.pairedUp = last ? nullptr : &flags;
     Carried next = Carried::kNothing;
+    const StepRequest request = Request(length, last, &flags, next);
+    RunStep(request);
+    pairedUp_.swap(flags);
+    carried_ = next;
+    approximations_ = length / 2;
+    // A last step from the buffer left its outputs in the scratch array.
+    if (last) Finish();
+}
+
+StepRequest ForwardLevels::Request(int length, bool last, std::vector<char>* flags,
+                                   Carried& next) const {
+    StepRequest request{data_, length, lowPass_, highPass_, mode_, false, sharing_, &scratch_};
+    request.pairedUp = last ? nullptr : flags;
+    next = Carried::kNothing;
     switch (carried_) {
         case Carried::kNothing:
             // Read from the scratch copy; the outputs go in place.
@@ -63,12 +76,46 @@ void ForwardLevels::Step(int length, bool last) {
             next = last ? Carried::kNothing : Carried::kInBuffer;
             break;
     }
-    RunStep(request);
-    pairedUp_.swap(flags);
-    carried_ = next;
-    approximations_ = length / 2;
-    // A last step from the buffer left its outputs in the scratch array.
-    if (last) Finish();
+    return request;
+}
+
+void ForwardLevels::Levels(int size, int levels) {
+    const int taps = static_cast<int>(lowPass_.size());
+    int length = size;
+    int steps = 0;
+    const auto isLast = [&] { return length / 2 < 2 || steps == levels; };
+    int shared = 0;
+    for (int l = size; l >= 2 && shared < levels && StepThreads(l, taps, sharing_) > 1; l /= 2)
+        ++shared;
+    if (shared > 0) {
+        // Every step's flags, each describing its approximations as they
+        // stand for the step after; the step after reads them block by
+        // block as they are, and only the last are kept.
+        std::vector<std::vector<char>> flags(static_cast<std::size_t>(shared));
+        // Claimed before the requests, which point into it; the first step
+        // needs the largest.
+        scratch_.Reserve(StepScratchBytes(size), false);
+        SharedSteps team;
+        bool last = false;
+        for (int i = 0; i < shared; ++i, length /= 2) {
+            ++steps;
+            last = isLast();
+            Carried next = Carried::kNothing;
+            team.Add(Request(length, last, &flags[static_cast<std::size_t>(i)], next));
+            carried_ = next;
+        }
+        team.Run();
+        pairedUp_.swap(flags.back());
+        approximations_ = length;  // of the last step, over 2 * length
+        if (last) {
+            Finish();
+            return;
+        }
+    }
+    for (; length >= 2 && steps < levels; length /= 2) {
+        ++steps;
+        Step(length, isLast());
+    }
 }
 
 void ForwardLevels::Finish() noexcept {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "QTX_extended.h"
+#include "QTX_step_request.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
@@ -38,6 +39,10 @@ public:
     // The step over data[0 ... length-1]: the whole stretch first, then
     // half the length of the step before. `last`: no step follows.
     void Step(int length, bool last);
+    // `levels` steps from data[0 ... size-1] on, as Step would run them;
+    // those long enough to share go to one team at once (SharedSteps), and
+    // the short ones after them run here alone.
+    void Levels(int size, int levels);
     void Finish() noexcept;
 
 private:
@@ -47,6 +52,9 @@ private:
         kInScratch,       // the approximations, as pairs, and the details in the scratch array
         kValuesInScratch  // the same as Extended values
     };
+    // The request of the step over `length` as the carried samples stand,
+    // and what it leaves carried.
+    StepRequest Request(int length, bool last, std::vector<char>* flags, Carried& next) const;
     Extended* ScratchValues() const;
     // Makes the paired-up blocks of the carried approximations values again.
     void ValuesBack(Extended* approximations) noexcept;

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "QTX_block_access.h"
 #include "QTX_extended.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_step.h"
@@ -56,9 +57,32 @@ struct StepRequest {
 // Runs the step `request` asks for, with the bits of TransformStepFast.
 void RunStep(const StepRequest& request);
 
-// Block `block` of `blocks` over `count` items starts here; its start is a
-// multiple of `alignment` (a power of two). Block `blocks` starts at count.
-int BlockBound(int count, int block, int blocks, int alignment);
+// Steps that follow each other, run by one team of threads handed out once
+// (QTX_block_team.h): a block of a step waits only for the blocks of the
+// step before whose outputs it reads or whose inputs it overwrites, so the
+// threads need not meet between steps. Each step has the bits of RunStep.
+// The steps of one run share one scratch array (the first request's, or
+// one of its own), claimed by Run before any step starts; a forward step
+// whose samples are carried from the step before it reads them as that
+// step left them, block by block.
+class SharedSteps {
+public:
+    SharedSteps();
+    ~SharedSteps();
+    SharedSteps(const SharedSteps&) = delete;
+    SharedSteps& operator=(const SharedSteps&) = delete;
+
+    void Add(const StepRequest& request);
+    // Allocates only before any step has run: std::bad_alloc leaves the
+    // data as it was.
+    void Run();
+
+private:
+    std::vector<StepRequest> requests_;
+};
+
+// The blocks a step of `length` values on `threads` threads is cut into.
+int StepBlocks(int length, int threads);
 
 // Each exact double pair in the 16-byte slots pairs[first ... last-1] back
 // as the Extended value hi + lo, in place.

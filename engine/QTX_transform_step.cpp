@@ -8,7 +8,10 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
+#include "QTX_block_access.h"
 #include "QTX_block_team.h"
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
@@ -178,6 +181,19 @@ struct ValueSamples {
     Extended operator()(int i) const { return cells[i].value; }
 };
 
+// Samples left by the blocks of a shared phase, some as double pairs and
+// some as values (where a block met a value without a pair): each read
+// asks which block wrote it. Rare, so its steps take the plain loops.
+struct MixedSamples {
+    const ScratchSlot* cells;
+    const SlotMap* written;  // where the blocks wrote them
+    const char* pairs;       // per block: as pairs
+    Extended operator()(int i) const {
+        if (pairs[written->Holding(i)] != 0) return PairSamples{cells}(i);
+        return cells[i].value;
+    }
+};
+
 // Byte strides of the kernel: one sample slot, one filter pair. The filter
 // stream is addressed with the sample offset scaled by 2.
 constexpr std::ptrdiff_t kSlotBytes = sizeof(ScratchSlot);
@@ -288,6 +304,16 @@ void ForwardPair(const StepShape& s, Samples x, ForwardOutputs out, int j) {
 template <class Samples>
 void ForwardRange(const StepShape& s, Samples x, const FilterPair* filters, ForwardOutputs out,
                   int first, int last) {
+    if constexpr (std::is_same_v<Samples, MixedSamples>) {
+        for (int j = first; j < last; ++j) ForwardPair(s, x, out, j);
+    } else {
+        ForwardKernelRange(s, x, filters, out, first, last);
+    }
+}
+
+template <class Samples>
+void ForwardKernelRange(const StepShape& s, Samples x, const FilterPair* filters,
+                        ForwardOutputs out, int first, int last) {
     const int order = s.taps / 2;
     // From firstInner on, no tap reaches before the start.
     const int firstInner = std::clamp(order - 1, first, last);
@@ -360,6 +386,16 @@ void InverseOutput(const StepShape& s, Samples y, Extended* data, int e) {
 template <class Samples>
 void InverseRange(const StepShape& s, Samples y, const FilterPair* filters, Extended* data,
                   int first, int last) {
+    if constexpr (std::is_same_v<Samples, MixedSamples>) {
+        for (int e = first; e < last; ++e) InverseOutput(s, y, data, e);
+    } else {
+        InverseKernelRange(s, y, filters, data, first, last);
+    }
+}
+
+template <class Samples>
+void InverseKernelRange(const StepShape& s, Samples y, const FilterPair* filters, Extended* data,
+                        int first, int last) {
     const int order = s.taps / 2;
     // Outputs lo ... hi receive only the plain terms of j = m ... m+N-1:
     // wrapped taps (p < 0 meets L+p) land beyond hi, and so do the truncated
@@ -421,156 +457,340 @@ void PairsToValuesInPlace(void* pairs, int first, int last) {
     }
 }
 
+namespace {
+
 // Output pairs a forward step computes at a time before it pairs up their
 // approximations: inputs and outputs of a chunk take 32 KiB.
 constexpr int kPairUpChunk = 512;
 
-// The bounds of block `block` of `blocks` over `count` items, its start a
-// multiple of `alignment` (a power of two).
-int BlockBound(int count, int block, int blocks, int alignment) {
-    if (block == blocks) return count;
-    return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
-}
+// A step with what its blocks need: filters in the kernel's order, shape,
+// and where its samples and outputs are.
+struct PlannedStep {
+    StepRequest r;
+    std::array<FilterPair, kMaxTaps> filters;
+    StepShape shape;
+    ForwardOutputs out;
+    ScratchSlot* cells = nullptr;  // the copy, when the step makes one
+    int threads = 1;
+    int blocks = 1;
+    int inputs = 0;   // elements forward, pairs of elements (one from each half) inverse
+    int outputs = 0;  // pairs forward, elements inverse
+    // With the 2 taps of order 1 each sample serves only two products, too
+    // few to repay splitting it; the 80-bit copy is faster there.
+    bool splitPays = false;
+};
 
-void RunStep(const StepRequest& r) {
-    const int length = r.length;
-    const int taps = static_cast<int>(r.lowPass.size());
-    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || r.highPass.size() != r.lowPass.size())
+void CheckFilters(const StepRequest& r) {
+    const std::size_t taps = r.lowPass.size();
+    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || r.highPass.size() != taps)
         throw std::invalid_argument(
             "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
+}
 
-    const ExactArithmetic exact;
-    const int threads = StepThreads(length, taps, r.sharing);
-    // A few blocks a thread, taken as threads come free, so that a helper
-    // that starts late or runs slowly holds up nobody.
-    const int blocks = threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
-    // Claimed first: if this throws, data is untouched.
-    StepScratch ownScratch;
-    StepScratch& scratch = r.scratch != nullptr ? *r.scratch : ownScratch;
-    ScratchSlot* const cells = r.samples != StepSamples::kCopied
-                                   ? nullptr
-                                   : static_cast<ScratchSlot*>(scratch.Reserve(
-                                         StepScratchBytes(length), blocks == 1));
-    if (r.pairedUp != nullptr) r.pairedUp->assign(static_cast<std::size_t>(blocks), 0);
-
-    std::array<FilterPair, kMaxTaps> filters;
+void Plan(const StepRequest& r, PlannedStep& step) {
+    CheckFilters(r);
+    step.r = r;
+    const int length = r.length;
+    const int taps = static_cast<int>(r.lowPass.size());
+    step.threads = StepThreads(length, taps, r.sharing);
+    step.blocks = StepBlocks(length, step.threads);
     const int order = taps / 2;
     for (int s = 0; s < taps; ++s) {
         if (!r.inverse) {
-            filters[s] = {r.lowPass[s], r.highPass[s]};
+            step.filters[s] = {r.lowPass[s], r.highPass[s]};
         } else {
             const int i = order - 1 - s / 2;
             const std::span<const Extended> band = (s % 2 == 0) ? r.lowPass : r.highPass;
-            filters[s] = {band[2 * i], band[2 * i + 1]};
+            step.filters[s] = {band[2 * i], band[2 * i + 1]};
         }
     }
-
     // Any mode value other than zero padding and mirroring wraps, as the
     // plain loop's switch has it.
     TWLSigExtMode mode = r.mode;
     if (mode != wseZeroPad && mode != wseSymmetric) mode = wseWrap;
-    const StepShape shape{length,           length / 2,        length - 1, taps,
-                          r.lowPass.data(), r.highPass.data(), mode};
-    Extended* const data = r.data;
-    const ForwardOutputs out = r.out.approximations != nullptr
-                                   ? r.out
-                                   : ForwardOutputs{data, data + shape.half};
-    // Outputs first ... last-1 (pairs forward, elements inverse) of block
-    // `block`, and what the block adds on the way.
-    auto compute = [&](auto samples, int block, int first, int last) {
-        if (r.inverse) {
-            InverseRange(shape, samples, filters.data(), data, first, last);
-            return;
-        }
-        if (r.pairedUp == nullptr) {
-            ForwardRange(shape, samples, filters.data(), out, first, last);
-        } else {
-            // In chunks, each paired up while it is still in the first-level
-            // cache; once one has a value without a pair, those before are
-            // made values again and the rest stay as they come.
-            bool paired = true;
-            for (int chunk = first; chunk < last; chunk += kPairUpChunk) {
-                const int end = std::min(last, chunk + kPairUpChunk);
-                ForwardRange(shape, samples, filters.data(), out, chunk, end);
-                if (paired && !PairUpInPlace(out.approximations, chunk, end)) {
-                    paired = false;
-                    PairsToValuesInPlace(out.approximations, first, chunk);
-                }
-            }
-            (*r.pairedUp)[static_cast<std::size_t>(block)] = paired;
-        }
-        if (r.moved > 0) {
-            const int from = BlockBound(r.moved, block, blocks, 1);
-            const int to = BlockBound(r.moved, block + 1, blocks, 1);
-            std::memcpy(static_cast<void*>(r.movedTo + from), r.movedFrom + from,
-                        static_cast<std::size_t>(to - from) * sizeof(Extended));
-        }
-    };
-    // With the 2 taps of order 1 each sample serves only two products, too
-    // few to repay splitting it; the 80-bit copy is faster there.
-    const bool splitPays = taps >= 4;
-    // Inputs: elements forward, pairs of elements (one from each half) inverse.
-    const int inputs = r.inverse ? length / 2 : length;
-    const int outputs = r.inverse ? length : length / 2;
+    step.shape = {length, length / 2, length - 1, taps, r.lowPass.data(), r.highPass.data(), mode};
+    step.out = r.out.approximations != nullptr ? r.out
+                                               : ForwardOutputs{r.data, r.data + length / 2};
+    step.inputs = r.inverse ? length / 2 : length;
+    step.outputs = r.inverse ? length : length / 2;
+    step.splitPays = taps >= 4;
+}
 
+// Outputs first ... last-1 (pairs forward, elements inverse) of block
+// `block`, and what the block adds on the way.
+template <class Samples>
+void ComputeBlock(const PlannedStep& step, Samples samples, int block, int first, int last) {
+    const StepRequest& r = step.r;
+    if (r.inverse) {
+        InverseRange(step.shape, samples, step.filters.data(), r.data, first, last);
+        return;
+    }
+    if (r.pairedUp == nullptr) {
+        ForwardRange(step.shape, samples, step.filters.data(), step.out, first, last);
+    } else {
+        // In chunks, each paired up while it is still in the first-level
+        // cache; once one has a value without a pair, those before are
+        // made values again and the rest stay as they come.
+        bool paired = true;
+        for (int chunk = first; chunk < last; chunk += kPairUpChunk) {
+            const int end = std::min(last, chunk + kPairUpChunk);
+            ForwardRange(step.shape, samples, step.filters.data(), step.out, chunk, end);
+            if (paired && !PairUpInPlace(step.out.approximations, chunk, end)) {
+                paired = false;
+                PairsToValuesInPlace(step.out.approximations, first, chunk);
+            }
+        }
+        (*r.pairedUp)[static_cast<std::size_t>(block)] = paired;
+    }
+    if (r.moved > 0) {
+        const int from = BlockBound(r.moved, block, step.blocks, 1);
+        const int to = BlockBound(r.moved, block + 1, step.blocks, 1);
+        std::memcpy(static_cast<void*>(r.movedTo + from), r.movedFrom + from,
+                    static_cast<std::size_t>(to - from) * sizeof(Extended));
+    }
+}
+
+// The step on the calling thread alone, as one block.
+void RunAlone(PlannedStep& step) {
+    const StepRequest& r = step.r;
+    if (r.pairedUp != nullptr) r.pairedUp->assign(1, 0);
     if (r.samples != StepSamples::kCopied) {
-        const bool pairs = r.samples == StepSamples::kCarriedPairs;
         const ScratchSlot* const carried = static_cast<const ScratchSlot*>(r.carried);
-        auto work = [&](int, int block) -> bool {
-            const int first = BlockBound(outputs, block, blocks, 4);
-            const int last = BlockBound(outputs, block + 1, blocks, 4);
-            if (pairs)
-                compute(PairSamples{carried}, block, first, last);
-            else
-                compute(ValueSamples{carried}, block, first, last);
-            return false;
-        };
-        if (blocks == 1)
-            work(0, 0);
+        if (r.samples == StepSamples::kCarriedPairs)
+            ComputeBlock(step, PairSamples{carried}, 0, 0, step.outputs);
         else
-            RunBlockPhases(threads, 1, blocks, 0, work);
+            ComputeBlock(step, ValueSamples{carried}, 0, 0, step.outputs);
         return;
     }
-
-    if (blocks == 1) {
-        if (splitPays && LoadPairs(data, cells, length, r.inverse, 0, inputs)) {
-            compute(PairSamples{cells}, 0, 0, outputs);
-        } else {
-            LoadValues(data, cells, length, r.inverse, 0, inputs);
-            compute(ValueSamples{cells}, 0, 0, outputs);
-        }
-        return;
+    if (step.splitPays && LoadPairs(r.data, step.cells, r.length, r.inverse, 0, step.inputs)) {
+        ComputeBlock(step, PairSamples{step.cells}, 0, 0, step.outputs);
+    } else {
+        LoadValues(r.data, step.cells, r.length, r.inverse, 0, step.inputs);
+        ComputeBlock(step, ValueSamples{step.cells}, 0, 0, step.outputs);
     }
+}
 
-    // Every block reads scratch that others have written, so the copy is
-    // finished before any output is computed. Output blocks start at
-    // multiples of 4, where a kernel block of either direction may start.
-    std::atomic<bool> allPairs{splitPays};
-    // Returns whether the 80-bit copy (phase 1) is needed.
-    auto work = [&](int phase, int block) -> bool {
-        const int firstIn = BlockBound(inputs, block, blocks, 1);
-        const int lastIn = BlockBound(inputs, block + 1, blocks, 1);
-        switch (phase) {
-            case 0:
-                if (splitPays && LoadPairs(data, cells, length, r.inverse, firstIn, lastIn))
-                    return false;
-                allPairs.store(false, std::memory_order_relaxed);
-                return true;
-            case 1:
-                LoadValues(data, cells, length, r.inverse, firstIn, lastIn);
-                return false;
-            default: {
-                const int first = BlockBound(outputs, block, blocks, 4);
-                const int last = BlockBound(outputs, block + 1, blocks, 4);
-                if (allPairs.load(std::memory_order_relaxed))
-                    compute(PairSamples{cells}, block, first, last);
-                else
-                    compute(ValueSamples{cells}, block, first, last);
-                return false;
-            }
-        }
+// One phase of a shared step: its copy of the samples, or its outputs.
+struct PlannedPhase {
+    const PlannedStep* step;
+    bool copies;
+    PhaseAccess access;
+    // Per block, whether the samples it leaves for the next phase (the
+    // copy, or a forward step's approximations) are double pairs; null
+    // where it leaves none.
+    char* pairs = nullptr;
+    // Where an output phase's samples come from: the phase before, or (if
+    // null) the carried samples, all of the request's kind.
+    const PlannedPhase* source = nullptr;
+};
+
+// What the blocks of the copy read and write.
+PhaseAccess CopyAccess(const PlannedStep& step) {
+    const StepRequest& r = step.r;
+    PhaseAccess a;
+    a.blocks = {step.inputs, step.blocks, 1};
+    const int half = r.length / 2;
+    if (!r.inverse) {
+        a.reads[0] = {r.data, a.blocks, 1, 0, 0, r.length};
+        a.writes[0] = {step.cells, a.blocks, 1, 0, 0, r.length};
+    } else {
+        a.reads[0] = {r.data, a.blocks, 1, 0, 0, half};
+        a.reads[1] = {r.data + half, a.blocks, 1, 0, 0, half};
+        a.writes[0] = {step.cells, a.blocks, 2, 0, 0, r.length};
+    }
+    return a;
+}
+
+// What the blocks of the outputs read (generously at the ends of their
+// windows) and write.
+PhaseAccess OutputAccess(const PlannedStep& step) {
+    const StepRequest& r = step.r;
+    const int taps = step.shape.taps;
+    const int length = r.length;
+    const void* samples = r.samples == StepSamples::kCopied ? step.cells : r.carried;
+    const auto slotRange = [](const void* base, int first, int end) {
+        const auto start = reinterpret_cast<std::uintptr_t>(base);
+        return AddressRange{start + static_cast<std::uintptr_t>(first) * kSlotBytes,
+                            start + static_cast<std::uintptr_t>(end) * kSlotBytes};
     };
-    RunBlockPhases(threads, 3, blocks, 1u << 1, work);
+    PhaseAccess a;
+    if (!r.inverse) {
+        // Pair j reads samples 2j+2-2N ... 2j+1; those before the start
+        // wrap to the end or are mirrored onto the first 2N-2.
+        a.blocks = {step.outputs, step.blocks, 4};
+        a.reads[0] = {samples, a.blocks, 2, 2 - taps, 0, length};
+        if (step.shape.mode == wseWrap)
+            a.edge = {slotRange(samples, std::max(0, length - taps), length), taps / 2 - 1};
+        else if (step.shape.mode == wseSymmetric)
+            a.edge = {slotRange(samples, 0, std::min(length, taps)), taps / 2 - 1};
+        a.writes[0] = {step.out.approximations, a.blocks, 1, 0, 0, length / 2};
+        a.writes[1] = {step.out.details, a.blocks, 1, 0, 0, length / 2};
+        if (r.moved > 0) {
+            const Partition moved{r.moved, step.blocks, 1};
+            a.reads[1] = {r.movedFrom, moved, 1, 0, 0, r.moved};
+            a.writes[2] = {r.movedTo, moved, 1, 0, 0, r.moved};
+        }
+    } else {
+        // Output e reads interleaved samples e-1 ... e+2N-2; the last 2N-2
+        // outputs also those at the start that wrap onto them, and the
+        // first 2N-2 those mirrored onto them.
+        a.blocks = {length, step.blocks, 4};
+        a.reads[0] = {samples, a.blocks, 1, -1, taps, length};
+        const AddressRange start = slotRange(samples, 0, std::min(length, taps + 2));
+        if (step.shape.mode == wseWrap)
+            a.edge = {start, 0, length - taps};
+        else if (step.shape.mode == wseSymmetric)
+            a.edge = {start, taps};
+        a.writes[0] = {r.data, a.blocks, 1, 0, 0, length};
+    }
+    return a;
+}
+
+struct TeamRun {
+    std::vector<PlannedPhase> phases;
+    std::vector<int> blocks;
+};
+
+void RunCopyBlock(const PlannedPhase& phase, int block) {
+    const PlannedStep& step = *phase.step;
+    const StepRequest& r = step.r;
+    const int first = phase.access.blocks.Bound(block);
+    const int last = phase.access.blocks.Bound(block + 1);
+    if (step.splitPays && LoadPairs(r.data, step.cells, r.length, r.inverse, first, last)) {
+        phase.pairs[block] = 1;
+        return;
+    }
+    LoadValues(r.data, step.cells, r.length, r.inverse, first, last);
+    phase.pairs[block] = 0;
+}
+
+void RunOutputBlock(const PlannedPhase& phase, int block) {
+    const PlannedStep& step = *phase.step;
+    const StepRequest& r = step.r;
+    const int first = phase.access.blocks.Bound(block);
+    const int last = phase.access.blocks.Bound(block + 1);
+    const ScratchSlot* const samples = static_cast<const ScratchSlot*>(
+        r.samples == StepSamples::kCopied ? static_cast<const void*>(step.cells) : r.carried);
+    bool anyPairs = r.samples != StepSamples::kCarriedValues;
+    bool anyValues = r.samples == StepSamples::kCarriedValues;
+    if (phase.source != nullptr) {
+        // As the blocks of the phase before left the samples this block reads.
+        anyPairs = anyValues = false;
+        const SlotMap& written = phase.source->access.writes[0];
+        const auto look = [&](AddressRange range) {
+            for (int c = written.LastMeeting(range); c >= 0 && written.Of(c).Meets(range); --c)
+                (phase.source->pairs[c] != 0 ? anyPairs : anyValues) = true;
+        };
+        look(phase.access.reads[0].Of(block));
+        if (phase.access.edge.Of(phase.access.blocks, block)) look(phase.access.edge.range);
+    }
+    if (anyPairs && anyValues)
+        ComputeBlock(step, MixedSamples{samples, &phase.source->access.writes[0], phase.source->pairs},
+                     block, first, last);
+    else if (anyValues)
+        ComputeBlock(step, ValueSamples{samples}, block, first, last);
+    else
+        ComputeBlock(step, PairSamples{samples}, block, first, last);
+}
+
+}  // namespace
+
+SharedSteps::SharedSteps() = default;
+SharedSteps::~SharedSteps() = default;
+
+void SharedSteps::Add(const StepRequest& request) {
+    CheckFilters(request);
+    requests_.push_back(request);
+}
+
+void SharedSteps::Run() {
+    if (requests_.empty()) return;
+    const ExactArithmetic exact;
+    std::vector<PlannedStep> steps(requests_.size());
+    std::size_t scratchBytes = 0;
+    int threads = 1;
+    for (std::size_t i = 0; i < requests_.size(); ++i) {
+        Plan(requests_[i], steps[i]);
+        if (requests_[i].samples == StepSamples::kCopied)
+            scratchBytes = std::max(scratchBytes, StepScratchBytes(requests_[i].length));
+        threads = std::max(threads, steps[i].threads);
+    }
+    // Claimed first: if this throws, data is untouched.
+    StepScratch ownScratch;
+    StepScratch& scratch = requests_.front().scratch != nullptr ? *requests_.front().scratch
+                                                                : ownScratch;
+    ScratchSlot* const cells =
+        scratchBytes == 0 ? nullptr : static_cast<ScratchSlot*>(scratch.Reserve(scratchBytes, false));
+
+    std::vector<PlannedPhase> phases;
+    phases.reserve(2 * steps.size());
+    std::vector<std::vector<char>> copyPairs;
+    copyPairs.reserve(steps.size());
+    for (PlannedStep& step : steps) {
+        const StepRequest& r = step.r;
+        if (r.pairedUp != nullptr) r.pairedUp->assign(static_cast<std::size_t>(step.blocks), 0);
+        PlannedPhase output{&step, false, {}};
+        if (r.samples == StepSamples::kCopied) {
+            step.cells = cells;
+            copyPairs.emplace_back(static_cast<std::size_t>(step.blocks), 0);
+            phases.push_back({&step, true, CopyAccess(step), copyPairs.back().data()});
+            output.source = &phases.back();
+        } else if (!phases.empty() && phases.back().pairs != nullptr && !phases.back().copies &&
+                   phases.back().access.writes[0].base == r.carried) {
+            // Carried from the step before, which paired its approximations up.
+            output.source = &phases.back();
+        }
+        output.access = OutputAccess(step);
+        if (r.pairedUp != nullptr) output.pairs = r.pairedUp->data();
+        phases.push_back(output);
+    }
+    std::vector<int> blocks;
+    blocks.reserve(phases.size());
+    for (const PlannedPhase& phase : phases) blocks.push_back(phase.access.blocks.blocks);
+
+    struct Context {
+        const std::vector<PlannedPhase>& phases;
+    } context{phases};
+    const TeamWork work{
+        &context, static_cast<int>(phases.size()), blocks.data(),
+        [](void* c, int phase, int block) {
+            const auto& all = static_cast<Context*>(c)->phases;
+            return NeededBlocks(all[phase].access, block, all[phase - 1].access);
+        },
+        [](void* c, int phase, int block) {
+            const PlannedPhase& planned = static_cast<Context*>(c)->phases[phase];
+            if (planned.copies)
+                RunCopyBlock(planned, block);
+            else
+                RunOutputBlock(planned, block);
+        }};
+    RunTeam(threads, work);
+}
+
+int StepBlocks(int length, int threads) {
+    // A few blocks a thread, taken as threads come free, so that a helper
+    // that starts late or runs slowly holds up nobody.
+    return threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
+}
+
+void RunStep(const StepRequest& r) {
+    CheckFilters(r);
+    const int threads = StepThreads(r.length, static_cast<int>(r.lowPass.size()), r.sharing);
+    if (threads > 1) {
+        SharedSteps shared;
+        shared.Add(r);
+        shared.Run();
+        return;
+    }
+    const ExactArithmetic exact;
+    PlannedStep step;
+    Plan(r, step);
+    // Claimed first: if this throws, data is untouched.
+    StepScratch ownScratch;
+    StepScratch& scratch = r.scratch != nullptr ? *r.scratch : ownScratch;
+    if (r.samples == StepSamples::kCopied)
+        step.cells = static_cast<ScratchSlot*>(scratch.Reserve(StepScratchBytes(r.length), true));
+    RunAlone(step);
 }
 
 void TransformStepFast(Extended* data, int length, std::span<const Extended> lowPass,

@@ -6,8 +6,8 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
-#include "QTX_forward_levels.h"
 #include "QTX_step_scratch.h"
+#include "QTX_transform_levels.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -115,37 +115,9 @@ QTX::StepScratch& TWavelet1D::Scratch() {
 void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
 
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
-    Levels = std::max(Levels, 1);
-    if (FSize < 2) return;
-    // The component's scratch array serves all the steps. Forward, the first
-    // step needs the largest, so a failure comes before anything has run, as
-    // it would with a fresh array a step. Inverse, the steps grow: the
-    // largest is tried first, and if it cannot be had each step grows the
-    // array in turn, so the steps that fit still run before the one that
-    // does not.
-    int steps = 0;
-    if (Inverse) {
-        const int last = Levels >= 23 ? FSize : std::min(FSize, 1 << Levels);
-        // Faulted in at once only if the last step runs on this thread alone;
-        // a shared step has each thread fault in its own part.
-        const bool alone = QTX::StepThreads(last, 2 * FOrder, {FThreads}) == 1;
-        try {
-            Scratch().Reserve(QTX::StepScratchBytes(last), alone);
-        } catch (const std::bad_alloc&) {
-        }
-        for (int length = 2; length <= FSize && steps < Levels; length *= 2, ++steps)
-            TransformStep(length, 0, true);
-    } else {
-        // Each step leaves its approximations where the next one reads them
-        // (QTX_forward_levels.h); the destructor puts them back, also when a
-        // step throws.
-        QTX::ForwardLevels forward(FData.data(), FLowPass, FHighPass, FSignalExtMode,
-                                   QTX::StepSharing{FThreads}, Scratch());
-        for (int length = FSize; length >= 2 && steps < Levels; length /= 2) {
-            ++steps;
-            forward.Step(length, length / 2 < 2 || steps == Levels);
-        }
-    }
+    // The component's scratch array serves all the steps.
+    QTX::TransformLevelsFast(FData.data(), FSize, Levels, Inverse, FLowPass, FHighPass,
+                             FSignalExtMode, QTX::StepSharing{FThreads}, Scratch());
 }
 
 void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }

@@ -1,0 +1,85 @@
+#include "QTX_block_access.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace QTX {
+
+int BlockBound(int count, int block, int blocks, int alignment) {
+    if (block >= blocks) return count;
+    return static_cast<int>(static_cast<std::int64_t>(count) * block / blocks) & -alignment;
+}
+
+int Partition::LastStartingBefore(int item) const {
+    if (item <= 0) return -1;
+    if (Bound(blocks - 1) < item) return blocks - 1;
+    // Bound(c) is count * c / blocks rounded down, so the guess is off by
+    // a block or two at most.
+    int c = static_cast<int>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(item - 1) * blocks / std::max(count, 1), 0, blocks - 1));
+    while (c + 1 < blocks && Bound(c + 1) < item) ++c;
+    while (c >= 0 && Bound(c) >= item) --c;
+    return c;
+}
+
+int SlotMap::FirstSlot(int block) const {
+    return std::clamp(mult * blocks.Bound(block) + from, 0, limit);
+}
+
+int SlotMap::EndSlot(int block) const {
+    return std::clamp(mult * blocks.Bound(block + 1) + to, 0, limit);
+}
+
+AddressRange SlotMap::Of(int block) const {
+    const auto start = reinterpret_cast<std::uintptr_t>(base);
+    return {start + static_cast<std::uintptr_t>(FirstSlot(block)) * kSlotBytes,
+            start + static_cast<std::uintptr_t>(EndSlot(block)) * kSlotBytes};
+}
+
+int SlotMap::LastMeeting(AddressRange range) const {
+    if (!Used() || range.lo >= range.hi) return -1;
+    const auto start = reinterpret_cast<std::uintptr_t>(base);
+    const std::uintptr_t end = start + static_cast<std::uintptr_t>(limit) * kSlotBytes;
+    if (range.hi <= start || range.lo >= end) return -1;
+    // The slots before `endSlot` meet the range's end; the last block that
+    // starts before it is the last candidate, and if it does not reach the
+    // range, no block before it does.
+    const int endSlot =
+        static_cast<int>(std::min<std::uintptr_t>((range.hi - start + kSlotBytes - 1) / kSlotBytes,
+                                                  static_cast<std::uintptr_t>(limit)));
+    // mult * Bound(c) + from < endSlot  <=>  Bound(c) < ceil((endSlot - from) / mult)
+    const int shifted = endSlot - from;
+    const int item = shifted <= 0 ? -((-shifted) / mult) : (shifted + mult - 1) / mult;
+    for (int c = blocks.LastStartingBefore(item); c >= 0; --c) {
+        const AddressRange own = Of(c);
+        if (own.lo >= own.hi) continue;  // clipped away; an earlier one may still reach
+        return own.Meets(range) ? c : -1;
+    }
+    return -1;
+}
+
+int SlotMap::Holding(int slot) const { return blocks.LastStartingBefore(slot / mult + 1); }
+
+int EdgeRead::Last(const Partition& blocks) const {
+    if (range.lo >= range.hi) return -1;
+    if (blocks.Bound(blocks.blocks) > above) return blocks.blocks - 1;
+    return blocks.LastStartingBefore(below);
+}
+
+int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before) {
+    int last = -1;
+    const auto against = [&](AddressRange range, bool isWrite) {
+        for (const SlotMap& written : before.writes) last = std::max(last, written.LastMeeting(range));
+        if (!isWrite) return;
+        for (const SlotMap& read : before.reads) last = std::max(last, read.LastMeeting(range));
+        if (before.edge.range.Meets(range)) last = std::max(last, before.edge.Last(before.blocks));
+    };
+    for (const SlotMap& read : phase.reads)
+        if (read.Used()) against(read.Of(block), false);
+    if (phase.edge.Of(phase.blocks, block)) against(phase.edge.range, false);
+    for (const SlotMap& written : phase.writes)
+        if (written.Used()) against(written.Of(block), true);
+    return last + 1;
+}
+
+}  // namespace QTX

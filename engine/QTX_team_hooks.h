@@ -1,0 +1,33 @@
+#pragma once
+
+// Test hooks of the block team (QTX_block_team.h), so that tests can hold a
+// helper back at a point of their choosing instead of racing with sleeps.
+// Not for production use: with no hooks set, each costs one relaxed load.
+
+namespace QTX {
+
+struct TeamHooks {
+    // Called by a helper when it joins a call, before its first block.
+    // false: it leaves the call without taking part.
+    bool (*helperJoins)() = nullptr;
+    // Called after each block, with whether the calling thread ran it.
+    void (*blockDone)(bool byCaller) = nullptr;
+};
+
+void SetTeamHooks(TeamHooks hooks);
+
+// Where the team's threads spend their time, summed over the calls since
+// collecting was switched on (for the bench; off, it costs one relaxed
+// load a block).
+struct TeamTimes {
+    long long computeNs = 0;  // in blocks
+    long long spinNs = 0;     // waiting for a neighbour's block, awake
+    long long sleepNs = 0;    // waiting for it asleep
+    long long blocks = 0;
+    long long sleeps = 0;
+};
+void CollectTeamTimes(bool on);
+// Since the last take, for the calling threads and for the helpers.
+TeamTimes TakeTeamTimes(bool callers);
+
+}  // namespace QTX
