@@ -57,7 +57,7 @@ long long NowNs() {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-std::atomic<void (*)(bool)> gBlockDone{nullptr};
+std::atomic<void (*)(bool)> gBlockStarts{nullptr};
 
 // One call's blocks and their progress. Shared, because a helper may come
 // after the call has returned; it then finds no block left and touches
@@ -152,6 +152,7 @@ void Participate(Job& job, bool byCaller) {
                 std::min(work.needed(work.context, phase, block), work.blocks[phase - 1]);
             AwaitAtLeast(job.prefix[phase - 1], needed, times);
         }
+        if (void (*const hook)(bool) = gBlockStarts.load(std::memory_order_relaxed)) hook(byCaller);
         const long long start = times != nullptr ? NowNs() : 0;
         work.run(work.context, phase, block);
         if (times != nullptr) {
@@ -159,7 +160,6 @@ void Participate(Job& job, bool byCaller) {
             ++times->blocks;
         }
         job.Finish(phase, block);
-        if (void (*const hook)(bool) = gBlockDone.load(std::memory_order_relaxed)) hook(byCaller);
     }
 }
 
@@ -294,7 +294,7 @@ int UsableCpuCount() {
 
 void SetTeamHooks(TeamHooks hooks) {
     gHelperJoins.store(hooks.helperJoins, std::memory_order_relaxed);
-    gBlockDone.store(hooks.blockDone, std::memory_order_relaxed);
+    gBlockStarts.store(hooks.blockStarts, std::memory_order_relaxed);
 }
 
 void CollectTeamTimes(bool on) { gCollectTimes.store(on, std::memory_order_relaxed); }

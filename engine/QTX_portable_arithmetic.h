@@ -95,8 +95,8 @@ inline constexpr std::uint16_t kSignBit = 0x8000;
 inline constexpr unsigned kExponentMask = 0x7fff;
 inline constexpr int kBias = 16383;
 
-PortableExtended MultiplySlow(PortableExtended a, PortableExtended b);
-PortableExtended AddSlow(PortableExtended a, PortableExtended b);
+[[gnu::cold]] PortableExtended MultiplySlow(PortableExtended a, PortableExtended b);
+[[gnu::cold]] PortableExtended AddSlow(PortableExtended a, PortableExtended b);
 PortableExtended FromDoubleSlow(std::uint64_t bits);
 double ToDoubleSlow(PortableExtended x);
 
@@ -113,71 +113,73 @@ inline PortableExtended Negate(PortableExtended x) {
     return x;
 }
 
-inline PortableExtended Multiply(PortableExtended a, PortableExtended b) {
+// The fast paths decide at their end, with one branch, whether the operands
+// and the result were all ordinary; before that they compute without
+// branches (the signs of a step's products are as good as random), with
+// shifts that stay in range for any bits.
+
+[[gnu::always_inline]] inline PortableExtended Multiply(PortableExtended a, PortableExtended b) {
     using namespace portable_detail;
     const unsigned ea = a.signExponent & kExponentMask;
     const unsigned eb = b.signExponent & kExponentMask;
     // Both normal: exponent 1 ... 0x7ffe, integer bit set.
-    if ((ea - 1 >= 0x7ffe) | (eb - 1 >= 0x7ffe) | ((a.significand & b.significand) >> 63 == 0))
-        [[unlikely]]
-        return MultiplySlow(a, b);
+    const bool normalOperands =
+        (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & ((a.significand & b.significand) >> 63 != 0);
     const Uint128 product = static_cast<Uint128>(a.significand) * b.significand;
+    const auto productHigh = static_cast<std::uint64_t>(product >> 64);
+    const auto productLow = static_cast<std::uint64_t>(product);
     // The product lies in [2^126, 2^128): bring its top bit to 127.
-    const unsigned top = static_cast<unsigned>(product >> 127);
-    const Uint128 normal = product << (top ^ 1);
-    std::uint64_t hi = static_cast<std::uint64_t>(normal >> 64);
-    hi += RoundsUp(hi, static_cast<std::uint64_t>(normal));
+    const std::uint64_t top = productHigh >> 63;
+    const std::uint64_t shift = top ^ 1;
+    std::uint64_t hi = (productHigh << shift) | ((productLow >> 63) & shift);
+    hi += RoundsUp(hi, productLow << shift);
     // Rounding up from all ones carries out: the significand becomes 2^63.
     const std::uint64_t carry = hi == 0;
     hi |= carry << 63;
-    const int exponent = static_cast<int>(ea + eb + top + carry) - kBias;
-    if (static_cast<unsigned>(exponent - 1) >= 0x7ffe) [[unlikely]]
+    const int exponent = static_cast<int>(ea + eb + static_cast<unsigned>(top + carry)) - kBias;
+    if (!normalOperands | (static_cast<unsigned>(exponent - 1) >= 0x7ffe)) [[unlikely]]
         return MultiplySlow(a, b);
     return {hi, static_cast<std::uint16_t>(((a.signExponent ^ b.signExponent) & kSignBit) |
                                            static_cast<unsigned>(exponent))};
 }
 
-inline PortableExtended Add(PortableExtended a, PortableExtended b) {
+[[gnu::always_inline]] inline PortableExtended Add(PortableExtended a, PortableExtended b) {
     using namespace portable_detail;
-    unsigned ea = a.signExponent & kExponentMask;
-    unsigned eb = b.signExponent & kExponentMask;
-    // Finite and not refused: zeros, denormals and pseudo-denormals count
-    // as exponent 1 with the significand as it is.
-    const bool finite = (ea < kExponentMask) & (eb < kExponentMask) &
-                        ((a.significand >> 63) | (ea == 0)) & ((b.significand >> 63) | (eb == 0));
-    if (!finite) [[unlikely]]
-        return AddSlow(a, b);
-    ea += ea == 0;
-    eb += eb == 0;
+    const unsigned ea = a.signExponent & kExponentMask;
+    const unsigned eb = b.signExponent & kExponentMask;
     // The larger magnitude first, so that a difference is never negative.
     const bool swap = ((static_cast<Uint128>(ea) << 64) | a.significand) <
                       ((static_cast<Uint128>(eb) << 64) | b.significand);
-    const std::uint64_t bigSignificand = swap ? b.significand : a.significand;
-    const std::uint64_t smallSignificand = swap ? a.significand : b.significand;
-    const unsigned bigExponent = swap ? eb : ea;
-    const unsigned shift = bigExponent - (swap ? ea : eb);
-    const std::uint16_t sign = (swap ? b.signExponent : a.signExponent) & kSignBit;
-    // Both at bit 62 of 128, the smaller one shifted down with the bits it
-    // loses kept as one sticky bit: 62 bits below the significand decide the
-    // rounding exactly, and a sum does not reach bit 127.
-    const Uint128 big = static_cast<Uint128>(bigSignificand) << 62;
-    const Uint128 smallFull = static_cast<Uint128>(smallSignificand) << 62;
-    const unsigned smallShift = shift < 127 ? shift : 127;
-    Uint128 small = smallFull >> smallShift;
-    small |= (small << smallShift) != smallFull;
-    const bool subtract = ((a.signExponent ^ b.signExponent) & kSignBit) != 0;
-    const Uint128 sum = subtract ? big - small : big + small;
+    const std::uint64_t swapMask = -static_cast<std::uint64_t>(swap);
+    const std::uint64_t significands = (a.significand ^ b.significand) & swapMask;
+    const std::uint64_t big = a.significand ^ significands;
+    const std::uint64_t small = b.significand ^ significands;
+    const unsigned exponents = (ea ^ eb) & static_cast<unsigned>(swapMask);
+    const unsigned bigExponent = ea ^ exponents;
+    const unsigned shift = bigExponent - (eb ^ exponents);
+    const unsigned sign = (a.signExponent ^ ((a.signExponent ^ b.signExponent) & swapMask)) & kSignBit;
+    // Both normal (the smaller exponent at least 1, the larger at most
+    // 0x7ffe), and at most 63 binades apart: then both fit in 128 bits with
+    // the larger at bit 63, exactly, and a sum does not reach bit 128.
+    const bool ordinary = (bigExponent < kExponentMask) & (bigExponent != shift) &
+                          ((big & small) >> 63 != 0) & (shift < 64);
+    const unsigned s = shift & 63;
+    const std::uint64_t smallHigh = (small >> 1) >> s;
+    const std::uint64_t smallLow = ((small << 63) >> s) | (((small >> 1) << 1) << (63 - s));
+    const Uint128 negate = -static_cast<Uint128>(((a.signExponent ^ b.signExponent) & kSignBit) != 0);
+    const Uint128 sum = ((static_cast<Uint128>(big >> 1) << 64) | (big << 63)) +
+                        ((((static_cast<Uint128>(smallHigh) << 64) | smallLow) ^ negate) - negate);
+    const auto sumHigh = static_cast<std::uint64_t>(sum >> 64);
+    const auto sumLow = static_cast<std::uint64_t>(sum);
     // A cancellation of 64 bits or more (exact, and rare), a zero or a
-    // subnormal result go the slow way.
-    const std::uint64_t sumHigh = static_cast<std::uint64_t>(sum >> 64);
-    const int leading = std::countl_zero(sumHigh);
-    const Uint128 normal = sum << (leading & 63);
-    std::uint64_t hi = static_cast<std::uint64_t>(normal >> 64);
-    hi += RoundsUp(hi, static_cast<std::uint64_t>(normal));
+    // subnormal result go the slow way too.
+    const int leading = std::countl_zero(sumHigh | 1);
+    std::uint64_t hi = (sumHigh << leading) | ((sumLow >> (63 - leading)) >> 1);
+    hi += RoundsUp(hi, sumLow << leading);
     const std::uint64_t carry = hi == 0;
     hi |= carry << 63;
-    const int exponent = static_cast<int>(bigExponent + carry) + 2 - leading;
-    if ((sumHigh == 0) | (static_cast<unsigned>(exponent - 1) >= 0x7ffe)) [[unlikely]]
+    const int exponent = static_cast<int>(bigExponent + static_cast<unsigned>(carry)) + 1 - leading;
+    if (!ordinary | (sumHigh == 0) | (static_cast<unsigned>(exponent - 1) >= 0x7ffe)) [[unlikely]]
         return AddSlow(a, b);
     return {hi, static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
 }
@@ -189,8 +191,16 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     return Add(a, nan ? b : Negate(b));
 }
 
-inline PortableExtended MultiplyAdd(PortableExtended sum, PortableExtended a, PortableExtended b) {
-    return Add(sum, Multiply(a, b));
+[[gnu::always_inline]] inline PortableExtended MultiplyAdd(PortableExtended sum, PortableExtended a,
+                                                          PortableExtended b) {
+    const PortableExtended product = Multiply(a, b);
+    // Every sum starts at +0: the product is then the result, but for the
+    // sign of a zero product.
+    if (sum.significand == 0 && (sum.signExponent & portable_detail::kExponentMask) == 0) [[unlikely]]
+        return product.significand == 0 && (product.signExponent & portable_detail::kExponentMask) == 0
+                   ? PortableExtended{0, static_cast<std::uint16_t>(sum.signExponent & product.signExponent)}
+                   : product;
+    return Add(sum, product);
 }
 
 inline PortableExtended FromDouble(double d) {

@@ -10,8 +10,9 @@ struct TeamHooks {
     // Called by a helper when it joins a call, before its first block.
     // false: it leaves the call without taking part.
     bool (*helperJoins)() = nullptr;
-    // Called after each block, with whether the calling thread ran it.
-    void (*blockDone)(bool byCaller) = nullptr;
+    // Called before each block, once the blocks it waits for are done,
+    // with whether the calling thread runs it.
+    void (*blockStarts)(bool byCaller) = nullptr;
 };
 
 void SetTeamHooks(TeamHooks hooks);

@@ -678,8 +678,12 @@ void RunOutputBlock(const PlannedPhase& phase, int block) {
         anyPairs = anyValues = false;
         const SlotMap& written = phase.source->access.writes[0];
         const auto look = [&](AddressRange range) {
-            for (int c = written.LastMeeting(range); c >= 0 && written.Of(c).Meets(range); --c)
+            for (int c = written.LastMeeting(range); c >= 0; --c) {
+                const AddressRange own = written.Of(c);
+                if (own.lo >= own.hi) continue;  // an empty block between two that meet it
+                if (!own.Meets(range)) break;
                 (phase.source->pairs[c] != 0 ? anyPairs : anyValues) = true;
+            }
         };
         look(phase.access.reads[0].Of(block));
         if (phase.access.edge.Of(phase.access.blocks, block)) look(phase.access.edge.range);

@@ -172,6 +172,29 @@ TEST(StepMemoryDeathTest, ANewSizeGivesTheKeptScratchBack) {
 #endif
 }
 
+TEST(StepMemoryDeathTest, ALargerSizeGivesTheKeptScratchBackFirst) {
+#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [] {
+        TWavelet1D w;
+        Fill(w, kHalf);
+        w.SingleStep(false);  // the component now keeps a scratch array of 64 MiB
+        // The new buffer of 128 MiB comes while the old one of 64 MiB is still
+        // there; it fits only if the kept scratch has gone first.
+        CapAddressSpace(96 * kMiB);
+        try {
+            w.SetSize(TWavelet1D::kMaxSize);
+        } catch (const std::exception& e) {
+            Finish(false, e.what());
+        }
+        Finish(w.Size() == TWavelet1D::kMaxSize, "as expected");
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
+#endif
+}
+
 TEST(FilterMemory, NoMemoryForTheFiltersNeverLeavesThemOutOfStepWithOrder) {
     // Fails the first allocation of the write of Order, then the second, ...
     // until the write gets through.

@@ -1,6 +1,7 @@
 #include "lockstep.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -52,6 +53,35 @@ Outcome RunEngine(Call&& call) {
     return out;
 }
 
+void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+std::uint16_t ControlWord() {
+    std::uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+// The x87 word of C++ programs: 64 bits, to nearest, exceptions masked.
+constexpr std::uint16_t kDefaultWord = 0x037f;
+
+// Runs `call` on the engine as a caller with `word` in place would, and
+// notes in `diff` if the engine does not give the word back. The model and
+// the harness go on under the default word.
+template <class Call>
+Outcome RunEngine(std::uint16_t word, std::string& diff, Call&& call) {
+    SetControlWord(word);
+    Outcome out = RunEngine(call);
+    const std::uint16_t after = ControlWord();
+    SetControlWord(kDefaultWord);
+    if (after != word) {
+        char text[80];
+        std::snprintf(text, sizeof text, "control word: caller's %#06x, after the call %#06x\n",
+                      word, after);
+        diff += text;
+    }
+    return out;
+}
+
 template <class Call>
 Outcome RunModel(Call&& call) {
     Outcome out;
@@ -79,6 +109,7 @@ double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily)
         case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
         case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
         case OperationKind::SetThreads: c.SetThreads(op.number); break;
+        case OperationKind::CallerControlWord:
         case OperationKind::StretchStep:
         case OperationKind::DataStep:
         case OperationKind::Fill: break;  // not single calls on the component
@@ -97,7 +128,12 @@ std::string Lockstep::Apply(const Operation& op) {
         return StretchStep(op, std::vector<Extended>(engine_.Data().begin(), engine_.Data().end()), model_.data);
     if (op.kind == OperationKind::Fill)
         return Load(std::vector<double>(static_cast<std::size_t>(model_.size), op.value));
-    const Outcome engine = RunEngine([&] {
+    if (op.kind == OperationKind::CallerControlWord) {
+        callerWord_ = static_cast<std::uint16_t>(op.number);
+        return {};
+    }
+    std::string diff;
+    const Outcome engine = RunEngine(callerWord_, diff, [&] {
         return Call(
             engine_, op, [](int v) { return static_cast<TWLSigExtMode>(v); },
             [](int v) { return static_cast<TWaveletFamily>(v); });
@@ -105,7 +141,6 @@ std::string Lockstep::Apply(const Operation& op) {
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
     const Outcome model = RunModel([&] { return Call(model_, op, byte, byte); });
 
-    std::string diff;
     if (engine.error != model.error)
         diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) + "], model [" +
                 (model.error.empty() ? "returned" : model.error) + "]\n";
@@ -129,13 +164,13 @@ std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> eng
                                   std::vector<long double> model) const {
     const int length = static_cast<int>(engine.size());
     const QTX::StepSharing finest{op.shareThreads, 1};
-    const Outcome ran = RunEngine([&] {
+    std::string diff;
+    const Outcome ran = RunEngine(callerWord_, diff, [&] {
         QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(), engine_.SignalExtMode(),
                                op.inverse, finest);
         return 0.0;
     });
     ReferenceStep(model.data(), length, model_.lowPass, model_.highPass, model_.mode, op.inverse);
-    std::string diff;
     if (!ran.error.empty()) diff += "outcome: engine [" + ran.error + "], model [returned]\n";
     return diff + CompareValues("Stretch", engine, model) + CompareState();
 }

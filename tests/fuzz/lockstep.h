@@ -2,7 +2,9 @@
 
 // Runs the same calls on a TWavelet1D and on the reference model and says
 // how they differ: in what the call returned or raised, or in any part of the
-// state afterwards (settings, every element of Data, both filters).
+// state afterwards (settings, every element of Data, both filters). The
+// engine is called under the caller's x87 control word the input drew, and
+// must give it back; the model computes under the default word.
 //
 // Values compare by their 10 significant bytes, with one exception: two NaNs
 // count as equal whatever their sign and payload. x87 arithmetic does pick
@@ -10,6 +12,7 @@
 // the operands are paired, and a faster step that pairs them differently is
 // still correct.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,4 +39,5 @@ private:
 
     TWavelet1D engine_;
     ReferenceWavelet1D model_;
+    std::uint16_t callerWord_ = 0x037f;  // around every call on the engine
 };

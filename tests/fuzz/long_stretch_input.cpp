@@ -80,6 +80,7 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
     LongStretchCase c;
     const int threads = DrawThreadCount(in);
     c.setup.push_back(Call(OperationKind::SetThreads, threads));
+    c.setup.push_back(Call(OperationKind::CallerControlWord, DrawControlWord(in)));
     const int length = 1 << (kLowestLog2Size + in.Byte() % kSizeChoices);
     c.setup.push_back(Call(OperationKind::SetSize, length));
     const int order = 1 + in.Byte() % 30;

@@ -36,6 +36,12 @@ int DrawThreadCount(ByteReader& in) {
     return s < 240 ? s % 9 : in.Int32();
 }
 
+int DrawControlWord(ByteReader& in) {
+    const std::uint8_t s = in.Byte();
+    constexpr int kPrecisions[] = {0, 2, 3};  // 24, 53, 64 bits
+    return 0x7f | kPrecisions[s % 3] << 8 | (s / 3 % 4) << 10;
+}
+
 int OperationDecoder::Index(int currentSize) {
     const std::uint8_t s = in_.Byte();
     if (s >= 224) return in_.Int32();
@@ -55,6 +61,11 @@ Operation OperationDecoder::Next(int currentSize) {
     if (count_++ == 0) {
         op.kind = OperationKind::SetThreads;
         op.number = DrawThreadCount(in_);
+        return op;
+    }
+    if (count_ == 2) {
+        op.kind = OperationKind::CallerControlWord;
+        op.number = DrawControlWord(in_);
         return op;
     }
     op.kind = static_cast<OperationKind>(in_.Byte() % kKindCount);
@@ -106,6 +117,7 @@ Operation OperationDecoder::Next(int currentSize) {
             op.number = Levels();
             break;
         case OperationKind::SetThreads:
+        case OperationKind::CallerControlWord:
         case OperationKind::DataStep:
             break;  // only at the start; only for long stretches
         case OperationKind::StretchStep: {
@@ -136,6 +148,11 @@ std::string Describe(const Operation& op) {
         case OperationKind::TransformLevels: return "TransformLevels(" + n + ", " + inv + ")";
         case OperationKind::InverseLevels: return "InverseLevels(" + n + ")";
         case OperationKind::SetThreads: return "SetThreads(" + n + ")";
+        case OperationKind::CallerControlWord: {
+            char word[16];
+            std::snprintf(word, sizeof word, "%#06x", op.number);
+            return std::string("CallerControlWord(") + word + ")";
+        }
         case OperationKind::StretchStep: {
             std::string samples;
             for (const Extended x : op.stretch) samples += (samples.empty() ? "" : ", ") + HexL(x);

@@ -3,7 +3,9 @@
 // Turns a fuzz input into calls on one wavelet component. The input is read
 // front to back, one operation after another; a short input just ends early.
 //
-// The first byte gives the thread count, SetThreads(n) (DrawThreadCount).
+// The first byte gives the thread count, SetThreads(n) (DrawThreadCount),
+// the next one the x87 control word the caller computes under around every
+// call on the engine (DrawControlWord).
 // Each further operation starts with a byte whose value modulo 12 picks the call:
 //   0 SetOrder          selector s: s < 192 gives s % 32, else a raw int32
 //   1 SetSize           s < 128 gives 2^(s % 11); s < 160 gives s - 136
@@ -62,6 +64,7 @@ enum class OperationKind {
     StretchStep,
     Fill,
     SetThreads,  // drawn once, at the start of an input
+    CallerControlWord,  // drawn once, after it: `number` is the word
     DataStep,    // long stretches only: the fast step over a copy of Data, shared
 };
 
@@ -83,6 +86,10 @@ std::string Describe(const Operation& op);
 // s < 240 gives s % 9 (0, all the process may use, to 8), else a raw
 // int32, which may be negative.
 int DrawThreadCount(ByteReader& in);
+
+// A caller's x87 control word: precision 24, 53 or 64 bits and any of the
+// four rounding modes, every exception masked as a C++ program has them.
+int DrawControlWord(ByteReader& in);
 
 class OperationDecoder {
 public:
