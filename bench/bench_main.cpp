@@ -21,6 +21,7 @@
 #include "capacity_bench.h"
 #include "median_table.h"
 #include "picture_bench.h"
+#include "team_times_bench.h"
 #include "threshold_bench.h"
 #include "transform_bench.h"
 #include "update_bench.h"
@@ -92,39 +93,91 @@ void PrintTransformTable(const MedianCollector& medians) {
         "  (GSL: double precision, orders up to 10; literal: the plain tap loop in Extended)\n");
 }
 
-void PrintScalingTable(const MedianCollector& medians) {
+// One row of the scaling table: ns per sample, -1 where it did not run.
+struct ScalingRow {
+    int threads;
+    double engine;
+};
+
+double PerSample(const MedianCollector& medians, const std::string& name, int log2Size) {
+    const double ns = medians.MedianNs(name);
+    return ns < 0 ? -1.0 : ns / static_cast<double>(1 << log2Size);
+}
+
+std::vector<ScalingRow> ScalingRows(const MedianCollector& medians, int log2Size, int order) {
     const int all = QTX::UsableCpuCount();
+    std::vector<ScalingRow> rows{
+        {1, PerSample(medians, TransformBenchmarkName(Peer::Engine, log2Size, order), log2Size)}};
+    for (const int threads : kScalingThreadCounts)
+        rows.push_back({threads == 0 ? all : threads,
+                        PerSample(medians, ScalingBenchmarkName(threads, log2Size, order), log2Size)});
+    return rows;
+}
+
+double GslPerSample(const MedianCollector& medians, int log2Size, int order) {
+    return PeerHasOrder(Peer::Gsl, order)
+               ? PerSample(medians, TransformBenchmarkName(Peer::Gsl, log2Size, order), log2Size)
+               : -1.0;
+}
+
+// `capacity`: the work of the fastest CPU that all of them did together in
+// this run (0: not measured); the share of the machine a transform on all
+// of them got is its speed-up over one thread divided by that.
+void PrintScalingRow(int log2Size, int order, const ScalingRow& row, double one, double gsl,
+                     double capacity) {
+    const int all = QTX::UsableCpuCount();
+    const double speedUp = row.engine > 0 && one > 0 ? one / row.engine : -1.0;
+    const double efficiency = speedUp > 0 ? speedUp / row.threads : -1.0;
+    const double share = speedUp > 0 && capacity > 0 && row.threads == all ? speedUp / capacity : -1.0;
+    std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %8s  %9s%%  %8s%%\n", log2Size, order,
+                row.threads, Cell(row.engine).c_str(), Cell(gsl).c_str(),
+                Ratio(row.engine, gsl).c_str(), Cell(speedUp).c_str(),
+                Cell(efficiency * 100, "%.0f").c_str(), Cell(share * 100, "%.0f").c_str());
+}
+
+void PrintScalingHeader() {
+    std::printf("  %5s  %5s  %7s  %8s  %11s  %10s  %8s  %10s  %9s\n", "size", "order", "threads",
+                "engine", "GSL 1 thr.", "engine/GSL", "speed-up", "efficiency", "machine");
+}
+
+void PrintScalingTable(const MedianCollector& medians, double capacity) {
     std::printf(
         "\nThread scaling: full forward + full inverse, wrap mode, ns per sample; %d threads are "
         "all\n",
-        all);
-    std::printf("  %5s  %5s  %7s  %8s  %11s  %10s  %10s\n", "size", "order", "threads", "engine",
-                "GSL 1 thr.", "engine/GSL", "efficiency");
+        QTX::UsableCpuCount());
+    PrintScalingHeader();
     for (const int log2Size : kScalingLog2Sizes) {
-        const double size = static_cast<double>(1 << log2Size);
         for (const int order : kTransformOrders) {
-            auto perSample = [&](const std::string& name) {
-                const double ns = medians.MedianNs(name);
-                return ns < 0 ? -1.0 : ns / size;
-            };
-            const double one = perSample(TransformBenchmarkName(Peer::Engine, log2Size, order));
-            const double gsl = PeerHasOrder(Peer::Gsl, order)
-                                   ? perSample(TransformBenchmarkName(Peer::Gsl, log2Size, order))
-                                   : -1.0;
-            std::vector<std::pair<int, double>> rows{{1, one}};
-            for (const int threads : kScalingThreadCounts)
-                rows.emplace_back(threads == 0 ? all : threads,
-                                  perSample(ScalingBenchmarkName(threads, log2Size, order)));
-            for (const auto& [threads, engine] : rows) {
-                const double efficiency =
-                    engine > 0 && one > 0 ? one / (engine * threads) : -1.0;
-                std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %9s%%\n", log2Size, order,
-                            threads, Cell(engine).c_str(), Cell(gsl).c_str(),
-                            Ratio(engine, gsl).c_str(), Cell(efficiency * 100, "%.0f").c_str());
-            }
+            const std::vector<ScalingRow> rows = ScalingRows(medians, log2Size, order);
+            const double gsl = GslPerSample(medians, log2Size, order);
+            for (const ScalingRow& row : rows)
+                PrintScalingRow(log2Size, order, row, rows.front().engine, gsl, capacity);
         }
     }
-    std::printf("  (efficiency: time on one thread / (time on n threads x n))\n");
+    std::printf(
+        "  (speed-up: over the engine on one thread; efficiency: speed-up / threads; machine: "
+        "speed-up on all threads / the work of the fastest CPU that all of them did together in "
+        "this run (the capacity below), the share of the machine the transform got)\n");
+}
+
+// The rows the engine's targets are read from, once more at the end.
+void PrintHeadlineRows(const MedianCollector& medians, double capacity) {
+    std::printf(
+        "\nHeadline rows (each figure the median of 5 runs of this run; machine: the share of "
+        "the capacity measured in this run)\n");
+    PrintScalingHeader();
+    const int all = QTX::UsableCpuCount();
+    constexpr struct {
+        int log2Size;
+        int order;
+    } kHeadlines[] = {{14, 2}, {14, 10}, {14, 30}, {16, 10}, {20, 2}, {20, 10}, {23, 10}};
+    for (const auto& h : kHeadlines) {
+        const std::vector<ScalingRow> rows = ScalingRows(medians, h.log2Size, h.order);
+        const double gsl = GslPerSample(medians, h.log2Size, h.order);
+        for (const ScalingRow& row : rows)
+            if (row.threads == 1 || row.threads == all)
+                PrintScalingRow(h.log2Size, h.order, row, rows.front().engine, gsl, capacity);
+    }
 }
 
 // Whether --benchmark_filter, read as Google Benchmark reads it (a regular
@@ -223,11 +276,20 @@ int main(int argc, char** argv) {
         CpuModel().c_str(), std::thread::hardware_concurrency());
     PrintUpdateTable(medians);
     PrintTransformTable(medians);
-    PrintScalingTable(medians);
-    if (FilterWantsCapacity()) PrintMachineCapacity(MeasureMachineCapacity());
+    // Measured right after the transforms, so that the share of the machine
+    // compares figures of one sitting.
+    const bool capacityWanted = FilterWantsCapacity();
+    const MachineCapacity capacity = capacityWanted ? MeasureMachineCapacity() : MachineCapacity{};
+    const double work = capacityWanted && !capacity.cpus.empty() ? capacity.WorkOfFastest(true) : 0.0;
+    PrintScalingTable(medians, work);
+    if (capacityWanted) {
+        PrintMachineCapacity(capacity);
+        PrintTeamTimes();
+    }
     PrintThresholdTable(medians);
     PrintPeakMemory();
     PrintPictureTable();
+    PrintHeadlineRows(medians, work);
     benchmark::Shutdown();
     return 0;
 }

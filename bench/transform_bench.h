@@ -6,7 +6,7 @@
 // for the engine and its two peers on the same sizes and orders.
 enum class Peer { Engine, Gsl, Literal };
 
-inline constexpr int kTransformLog2Sizes[] = {10, 14, 20, 23};
+inline constexpr int kTransformLog2Sizes[] = {10, 14, 16, 20, 23};
 inline constexpr int kTransformOrders[] = {2, 10, 30};
 
 // GSL's Daubechies filters go up to 20 taps: order 10.
@@ -17,7 +17,7 @@ std::string TransformBenchmarkName(Peer peer, int log2Size, int order);
 
 // Thread scaling: the engine's whole transform on several thread counts
 // (0: all the process may use). One thread and GSL come from the runs above.
-inline constexpr int kScalingLog2Sizes[] = {14, 20, 23};
+inline constexpr int kScalingLog2Sizes[] = {14, 16, 20, 23};
 inline constexpr int kScalingThreadCounts[] = {2, 4, 8, 0};
 std::string ScalingBenchmarkName(int threads, int log2Size, int order);
 
