@@ -3,8 +3,9 @@
 // order 10 (20 taps), the low and the high sum of every output pair, with
 // periodic extension. Each peer runs 1, 2 or 4 independent sums at a time:
 // one sum is bound by the latency of its chain of additions, more of them
-// by throughput. The counter is nanoseconds per product; both peers give
-// the same bits, which the first run of each loop shape checks.
+// by throughput. The counter s_per_product is the time of one product and
+// sum (printed with its prefix: 2.1n is 2.1 ns); both peers give the same
+// bits, which the first run of each loop shape checks.
 //
 //   build/release/bench/basisview_portable_arithmetic_bench [--benchmark_repetitions=5]
 
