@@ -43,7 +43,9 @@ set(CPACK_DEBIAN_VIEWER_PACKAGE_NAME basisview)
 set(CPACK_DEBIAN_VIEWER_PACKAGE_SECTION science)
 # The window asks for Liberation Sans, which has the widths its layout was
 # drawn for; without it DejaVu Sans stands in, which fontconfig always has.
-set(CPACK_DEBIAN_VIEWER_PACKAGE_RECOMMENDS fonts-liberation2)
+# Qt's Wayland plugin lets the viewer run as a Wayland client in Wayland
+# sessions; without it Qt runs it through XWayland.
+set(CPACK_DEBIAN_VIEWER_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 set(CPACK_DEBIAN_VIEWER_DESCRIPTION [[
 viewer of individual Daubechies wavelets
 A desktop viewer of the orthonormal Daubechies wavelet basis, orders 1 to 30,

@@ -10,6 +10,7 @@
 #include "stored_settings.h"
 #include "ui_mainfrm.h"
 #include "windowfont.h"
+#include "windowstatekeeper.h"
 
 TForm1* Form1 = nullptr;
 
@@ -76,6 +77,9 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     move(kDesignedPosition);
     // The frame opens at the designed position in screen pixels, unscaled.
     new TFramePlacer(this, kDesignedPosition);
+    // A fixed dialog frame is neither maximised nor full screen, also where
+    // a compositor would grant it.
+    new TWindowStateKeeper(this);
 } catch (...) {
     Form1 = nullptr;
 }

@@ -85,8 +85,8 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
 done
 
 recommends=$(dpkg-deb -f "${viewer[0]}" Recommends)
-[ "$recommends" = fonts-liberation2 ] ||
-  { echo "FAIL: basisview should recommend the window's font, fonts-liberation2: '$recommends'" >&2; exit 1; }
+[ "$recommends" = "fonts-liberation2, qt6-wayland" ] ||
+  { echo "FAIL: basisview should recommend the window's font, fonts-liberation2, and Qt's Wayland plugin, qt6-wayland: '$recommends'" >&2; exit 1; }
 
 # Errors only: this tree is not built as scripts/build-deb builds (no
 # hardening flags, the module under lib/python3.X), which lintian warns of.

@@ -2,10 +2,11 @@
 // Prints one line per fault and exits 1 if there is any, 0 if every
 // expectation holds, 2 on a usage error.
 //
-//   check_window_picture BEFORE.png AFTER.png [--same REGION]... [--differs REGION]...
+//   check_window_picture BEFORE.png AFTER.png [--scale N] [--same REGION]... [--differs REGION]...
 //
 // REGION is one of window_layout.h's named regions. Both pictures must have
-// the designed client size.
+// the designed client size, times N (default 1) for a window drawn at a
+// device pixel ratio of N, whose regions are N times as large.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -42,11 +43,18 @@ int main(int argc, char** argv) {
     if (args.size() < 2) return UsageError(QStringLiteral("two screenshots are needed"));
 
     const QString beforePath = args.takeFirst(), afterPath = args.takeFirst();
+    int scale = 1;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0) {
+        bool number = false;
+        scale = at + 1 < args.size() ? args[at + 1].toInt(&number) : 0;
+        if (!number || scale < 1) return UsageError(QStringLiteral("--scale needs a whole number from 1"));
+        args.remove(at, 2);
+    }
     const QImage before = LoadRgb(beforePath), after = LoadRgb(afterPath);
     if (before.isNull() || after.isNull()) return UsageError(QStringLiteral("cannot read a screenshot"));
 
     QStringList failures;
-    const QSize client(kClientWidth, kClientHeight);
+    const QSize client(kClientWidth * scale, kClientHeight * scale);
     for (const auto& [path, image] : {std::pair{beforePath, before}, std::pair{afterPath, after}})
         if (image.size() != client)
             failures << QStringLiteral("%1 is %2x%3, expected the client area's %4x%5")
@@ -66,9 +74,15 @@ int main(int argc, char** argv) {
             return UsageError(QStringLiteral("unknown or incomplete option ") + option);
         const TNamedRegion* region = FindRegion(args.takeFirst());
         if (!region) return UsageError(QStringLiteral("unknown region after ") + option);
-        const int differing = PictureDifference(before, after, region->Rect).Count;
+        const QRect scaled(region->Rect.topLeft() * scale, region->Rect.size() * scale);
+        const TPictureDifference difference = PictureDifference(before, after, scaled);
+        const int differing = difference.Count;
         if (option == QLatin1String("--same") && differing != 0)
-            failures << QStringLiteral("%1: %2 pixels differ, expected none").arg(region->Name).arg(differing);
+            failures << QStringLiteral("%1: %2 pixels differ, expected none (the first at %3,%4)")
+                            .arg(region->Name)
+                            .arg(differing)
+                            .arg(difference.First.x())
+                            .arg(difference.First.y());
         if (option == QLatin1String("--differs") && differing == 0)
             failures << QStringLiteral("%1: unchanged, expected a change").arg(region->Name);
     }

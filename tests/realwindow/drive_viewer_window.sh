@@ -31,41 +31,9 @@ for tool in Xvfb openbox xdotool wmctrl xprop xwininfo import; do
 done
 
 here=$(cd "${0%/*}" && pwd)
-faults=0
-pass() { echo "ok   $*"; }
-fault() {
-    echo "FAIL $*"
-    faults=$((faults + 1))
-}
-
-# True when the process is gone or only waits to be reaped.
-has_exited() {
-    local stat
-    read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
-    stat=${stat##*) }
-    [[ ${stat%% *} == Z ]]
-}
-
-# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds.
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$here/script_steps.sh"
 
 xvfb_pid='' openbox_pid='' viewer_pid='' win='' work=''
-stop() {
-    local pid=$1
-    [[ -n $pid ]] || return 0
-    if ! has_exited "$pid"; then
-        kill "$pid" 2>/dev/null
-        wait_until 5 has_exited "$pid" || kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-}
 end_session() {
     stop "$viewer_pid"
     stop "$openbox_pid"
@@ -200,6 +168,22 @@ if start_session scale-1 1280x1024 1; then
         pass "WM_NORMAL_HINTS: minimum = maximum = $client_size"
     else
         fault "WM_NORMAL_HINTS do not fix the size at $client_size:"$'\n'"$hints"
+    fi
+
+    # What the window asks for, whatever the window manager makes of it:
+    # functions (flag 0x1) close (0x20) and move (0x4), neither minimise
+    # (0x8) nor maximise (0x10), and the same boxes missing from the
+    # decorations (flag 0x2; minimise 0x20, maximise 0x40). "All" (0x1)
+    # would turn either list into the ones left out. Qt adds the resize
+    # function to every window that lists functions; the size hints above
+    # keep the size fixed.
+    motif=$(xprop -id "$win" _MOTIF_WM_HINTS)
+    read -r motif_flags motif_functions motif_decorations _ < <(sed 's/.*= //; s/,/ /g' <<<"$motif")
+    if (((motif_flags & 0x3) == 0x3 && (motif_functions & 0x24) == 0x24 &&
+        !(motif_functions & (0x1 | 0x8 | 0x10)) && !(motif_decorations & (0x1 | 0x20 | 0x40)))); then
+        pass "_MOTIF_WM_HINTS ask for close and move, no minimise or maximise ($motif_functions, $motif_decorations)"
+    else
+        fault "_MOTIF_WM_HINTS do not ask for close and move only:"$'\n'"$motif"
     fi
 
     actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)

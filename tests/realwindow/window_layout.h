@@ -9,6 +9,8 @@ namespace realwindow {
 
 inline constexpr int kClientWidth = 618;
 inline constexpr int kClientHeight = 538;
+// The whole client area, for pictures that must agree everywhere.
+inline constexpr QRect kClient{0, 0, kClientWidth, kClientHeight};
 
 // The chart fills the client area below the 65-pixel panel.
 inline constexpr QRect kChart{0, 65, kClientWidth, kClientHeight - 65};
@@ -30,6 +32,7 @@ struct TNamedRegion {
     QRect Rect;
 };
 inline constexpr TNamedRegion kRegions[] = {
+    {"client", kClient},
     {"chart", kChart},           {"order-bar", kOrderBar},     {"coeff-bar", kCoeffBar},
     {"order-label", kOrderLabel}, {"coeff-label", kCoeffLabel}, {"exit", kExitButton},
 };
