@@ -36,17 +36,20 @@ std::atomic<bool (*)()> gHelperJoins{nullptr};
 std::atomic<bool> gCollectTimes{false};
 
 struct SharedTimes {
-    std::atomic<long long> computeNs{0}, spinNs{0}, sleepNs{0}, blocks{0}, sleeps{0};
+    std::atomic<long long> computeNs{0}, spinNs{0}, sleepNs{0}, blocks{0}, sleeps{0}, joins{0},
+        joinDelayNs{0};
     void Add(const TeamTimes& t) {
         computeNs.fetch_add(t.computeNs, std::memory_order_relaxed);
         spinNs.fetch_add(t.spinNs, std::memory_order_relaxed);
         sleepNs.fetch_add(t.sleepNs, std::memory_order_relaxed);
         blocks.fetch_add(t.blocks, std::memory_order_relaxed);
         sleeps.fetch_add(t.sleeps, std::memory_order_relaxed);
+        joins.fetch_add(t.joins, std::memory_order_relaxed);
+        joinDelayNs.fetch_add(t.joinDelayNs, std::memory_order_relaxed);
     }
     TeamTimes Take() {
         return {computeNs.exchange(0), spinNs.exchange(0), sleepNs.exchange(0), blocks.exchange(0),
-                sleeps.exchange(0)};
+                sleeps.exchange(0),    joins.exchange(0),  joinDelayNs.exchange(0)};
     }
 };
 SharedTimes gCallerTimes;
@@ -71,6 +74,7 @@ struct Job {
     std::atomic<int> next{0};
     std::atomic<int> completed{0};
     std::atomic<int> seats{0};  // helpers it still takes
+    long long startNs = 0;      // when the call offered it, if times are collected
 
     void Finish(int phase, int block);
 };
@@ -141,6 +145,10 @@ void Participate(Job& job, bool byCaller) {
     TeamTimes* const times = gCollectTimes.load(std::memory_order_relaxed) ? &collected : nullptr;
     for (int phase = 0;;) {
         const int flat = job.next.fetch_add(1, std::memory_order_relaxed);
+        if (times != nullptr && !byCaller && collected.joins == 0 && flat < job.total) {
+            collected.joins = 1;
+            collected.joinDelayNs = NowNs() - job.startNs;
+        }
         if (flat >= job.total) {
             if (times != nullptr) (byCaller ? gCallerTimes : gHelperTimes).Add(collected);
             return;
@@ -331,6 +339,7 @@ void RunTeam(int threads, const TeamWork& work) {
     job->prefix = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(work.phaseCount));
     job->done = std::make_unique<std::atomic<unsigned char>[]>(static_cast<std::size_t>(total));
     job->seats.store(helpers, std::memory_order_relaxed);
+    if (gCollectTimes.load(std::memory_order_relaxed)) job->startNs = NowNs();
     // Offered first to the helpers still waiting from the call before; only
     // the seats they cannot fill go to the pool.
     gLobby.Offer(job);

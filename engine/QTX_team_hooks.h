@@ -26,6 +26,8 @@ struct TeamTimes {
     long long sleepNs = 0;    // waiting for it asleep
     long long blocks = 0;
     long long sleeps = 0;
+    long long joins = 0;        // helpers that took part in a call
+    long long joinDelayNs = 0;  // from the call's start to their first block
 };
 void CollectTeamTimes(bool on);
 // Since the last take, for the calling threads and for the helpers.
