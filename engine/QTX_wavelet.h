@@ -132,9 +132,12 @@ public:
     // outputs are split into contiguous blocks, taken up by the threads as
     // they come free. Short stretches (all of the viewer's, at 1024
     // elements) stay on the calling thread whatever the count, since handing
-    // them out costs more than it saves. The engine's pool threads wait up
-    // to a millisecond, spinning, for the next step before they sleep, so
-    // that a multi-level transform wakes them once rather than every step.
+    // them out costs more than it saves. A multi-level call hands its long
+    // steps to the threads once, and a block of a step waits only for the
+    // blocks of the step before that it reads or overwrites, not for the
+    // whole step. With only one CPU to run on, no thread joins the caller.
+    // The engine's pool threads wait up to a millisecond, spinning, for the
+    // next call before they sleep.
     void SetThreads(int count);
     int Threads() const { return FThreads; }
 
