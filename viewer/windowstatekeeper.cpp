@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QWindow>
 
 namespace {
 
@@ -26,20 +25,41 @@ bool TWindowStateKeeper::eventFilter(QObject* watched, QEvent* event) {
         native_->installEventFilter(this);
     }
     // Only the window system's word counts: the keeper's own requests set
-    // the state at once, before the compositor has answered, and each step
-    // waits for that answer. The step is taken once the change has been
-    // handled, outside the filter.
-    if (watched == native_ && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
-        (native_->windowStates() & kRefused))
-        QMetaObject::invokeMethod(this, &TWindowStateKeeper::Leave, Qt::QueuedConnection);
+    // the state at once, before the compositor has answered.
+    if (watched == native_ && event->type() == QEvent::WindowStateChange && event->spontaneous())
+        Answer(native_->windowStates());
     return false;
+}
+
+void TWindowStateKeeper::Answer(Qt::WindowStates state) {
+    if (!(state & kRefused)) {
+        step_ = TStep::None;
+        return;
+    }
+    switch (step_) {
+        case TStep::GaveUp:
+            return;
+        case TStep::ToNormal:
+            // Asked to leave, and given the state again.
+            step_ = TStep::GaveUp;
+            return;
+        case TStep::ToFullScreen:
+            step_ = (state & Qt::WindowFullScreen) ? TStep::ToNormal : TStep::GaveUp;
+            break;
+        case TStep::None:
+            step_ = (state & Qt::WindowMaximized) && OnWayland() ? TStep::ToFullScreen
+                                                                 : TStep::ToNormal;
+            break;
+    }
+    if (step_ == TStep::GaveUp) return;
+    // Asked once the change has been handled, outside the filter.
+    QMetaObject::invokeMethod(this, &TWindowStateKeeper::Leave, Qt::QueuedConnection);
 }
 
 void TWindowStateKeeper::Leave() {
     const Qt::WindowStates state = window_->windowState();
-    if (!(state & kRefused)) return;
-    if ((state & Qt::WindowMaximized) && OnWayland())
+    if (step_ == TStep::ToFullScreen)
         window_->setWindowState((state & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-    else
+    else if (step_ == TStep::ToNormal)
         window_->setWindowState(state & ~kRefused);
 }

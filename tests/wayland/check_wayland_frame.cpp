@@ -55,7 +55,8 @@ QPoint BestFit(const QImage& shot, const QRect& frame, const QImage& reference) 
     for (int top = frame.top(); top + reference.height() <= frame.bottom() + 1; ++top)
         for (int left = frame.left(); left + reference.width() <= frame.right() + 1; ++left) {
             long misses = 0;
-            for (int y = 0; y < reference.height() && (bestMisses < 0 || misses < bestMisses); y += kStep)
+            for (int y = 0; y < reference.height() && (bestMisses < 0 || misses < bestMisses);
+                 y += kStep)
                 for (int x = 0; x < reference.width(); x += kStep)
                     misses += At(shot, left + x, top + y) != At(reference, x, y);
             if (bestMisses < 0 || misses < bestMisses) {
@@ -70,11 +71,12 @@ QPoint BestFit(const QImage& shot, const QRect& frame, const QImage& reference) 
 // centre and at the middle of each edge of its bounding box: a cross has
 // ink at the centre only, a square outline on the edges only.
 QString BoxKind(const QImage& shot, const QRect& glyph, QRgb background, int scale) {
-    if (glyph.height() <= 3 * scale && glyph.width() >= 2 * glyph.height()) return QStringLiteral("minimise");
+    if (glyph.height() <= 3 * scale && glyph.width() >= 2 * glyph.height())
+        return QStringLiteral("minimise");
     const auto ink = [&](int x, int y) { return At(shot, x, y) != background; };
     const QPoint c = glyph.center();
-    const int edges = ink(glyph.left(), c.y()) + ink(glyph.right(), c.y()) + ink(c.x(), glyph.top()) +
-                      ink(c.x(), glyph.bottom());
+    const int edges = ink(glyph.left(), c.y()) + ink(glyph.right(), c.y()) +
+                      ink(c.x(), glyph.top()) + ink(c.x(), glyph.bottom());
     if (ink(c.x(), c.y()) && edges == 0) return QStringLiteral("close");
     if (!ink(c.x(), c.y()) && edges == 4) return QStringLiteral("maximise");
     return QStringLiteral("other");
@@ -90,7 +92,9 @@ QStringList Boxes(const QImage& shot, const QRect& titleBar, int scale) {
     for (int y = titleBar.top(); y <= titleBar.bottom(); ++y)
         for (int x = titleBar.left(); x <= titleBar.right(); ++x) ++counts[At(shot, x, y)];
     const QRgb background =
-        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
 
     std::vector<QRect> glyphs;
     const int widestGap = 6 * scale;
@@ -107,10 +111,12 @@ QStringList Boxes(const QImage& shot, const QRect& titleBar, int scale) {
         lastInk = x;
     }
     if (glyphs.empty()) return {};
-    const auto title = std::max_element(glyphs.begin(), glyphs.end(),
-                                        [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
+    const auto title =
+        std::max_element(glyphs.begin(), glyphs.end(),
+                         [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
     QStringList boxes;
-    for (auto glyph = title + 1; glyph != glyphs.end(); ++glyph) boxes << BoxKind(shot, *glyph, background, scale);
+    for (auto glyph = title + 1; glyph != glyphs.end(); ++glyph)
+        boxes << BoxKind(shot, *glyph, background, scale);
     return boxes;
 }
 
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
 
     const QRect titleBar(client.left(), frame.top(), client.width(), client.top() - frame.top());
     const QStringList boxes = QStringList{QStringLiteral("boxes")} + Boxes(shot, titleBar, scale);
-    std::printf("frame %s\nclient %s\n%s\n", qPrintable(Numbers(frame)), qPrintable(Numbers(client)),
-                qPrintable(boxes.join(' ')));
+    std::printf("frame %s\nclient %s\n%s\n", qPrintable(Numbers(frame)),
+                qPrintable(Numbers(client)), qPrintable(boxes.join(' ')));
     return 0;
 }

@@ -2,11 +2,13 @@
 # Runs the viewer under a real Wayland compositor, weston with its headless
 # backend, and checks what only a compositor shows: the client area as it
 # reaches the screen (the offscreen rendering, pixel for pixel, at scale 1
-# and at weston's scale 2), the boxes of the frame that Qt draws, and that a
-# maximise or full-screen request leaves the window as it was. Headless
-# weston takes no keys or clicks: the keys are the widget tests' business,
-# and the state requests come from inside the client (request_window_state),
-# as Qt's frame sends them. Every screenshot stays in the artifacts folder.
+# and at weston's scale 2), the boxes of the frame that Qt draws, that a
+# maximise or full-screen request leaves the window as it was, and that a
+# kiosk shell, which keeps every window full screen, gets asked only once.
+# Headless weston takes no keys or clicks: the keys are the widget tests'
+# business, and the state requests come from inside the client
+# (request_window_state), as Qt's frame sends them. Every screenshot stays in
+# the artifacts folder.
 #
 #   drive_viewer_wayland.sh VIEWER PROBE RENDERER FRAME_CHECKER PICTURE_CHECKER QTPATHS ARTIFACTS
 #
@@ -40,7 +42,7 @@ readonly start_limit=30 step_limit=10
 # The output's size in logical pixels, roomy enough for the frame at scale 2.
 readonly output_width=1024 output_height=768
 
-weston_pid='' client_pid='' work='' runtime=''
+weston_pid='' client_pid='' work='' runtime='' to_probe=''
 end_client() {
     stop "$client_pid"
     client_pid=''
@@ -52,7 +54,7 @@ end_session() {
 }
 cleanup() {
     end_session
-    [[ -n ${to_probe:-} ]] && exec {to_probe}>&-
+    [[ -n $to_probe ]] && exec {to_probe}>&-
     [[ -n $work ]] && rm -rf "$work"
     [[ -n $runtime ]] && rm -rf "$runtime"
 }
@@ -87,12 +89,14 @@ for scale in 1 2; do
     fi
 done
 
-# start_session NAME SCALE: weston on a fresh headless output at SCALE.
+# start_session NAME SCALE [SHELL]: weston on a fresh headless output at
+# SCALE, with its desktop shell or SHELL.
 start_session() {
-    local name=$1 scale=$2
+    local name=$1 scale=$2 shell=${3:-desktop-shell.so}
+    rm -f "$runtime/$WAYLAND_DISPLAY" "$runtime/$WAYLAND_DISPLAY.lock"
     weston --backend=headless-backend.so --use-pixman --width="$output_width" --height="$output_height" \
-        --scale="$scale" --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --config="$here/weston.ini" \
-        --log="$artifacts/$name-weston.log" >/dev/null 2>&1 &
+        --scale="$scale" --shell="$shell" --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug \
+        --config="$here/weston.ini" --log="$artifacts/$name-weston.log" >/dev/null 2>&1 &
     weston_pid=$!
     listening() { has_exited "$weston_pid" || [[ -S $runtime/$WAYLAND_DISPLAY ]]; }
     if ! wait_until "$start_limit" listening || has_exited "$weston_pid"; then
@@ -109,6 +113,31 @@ start_client() {
     shift
     QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$@" <&0 2>"$artifacts/$name-client.log" &
     client_pid=$!
+}
+
+# client_ended NAME: a fault if the client has ended, with the last of what
+# it said besides its protocol traffic.
+client_ended() {
+    has_exited "$client_pid" || return 1
+    fault "$1: the client ended on its own; the end of its messages:"
+    grep -v '^\[' "$artifacts/$1-client.log" | tail -n 5 | sed 's/^/       /'
+}
+
+# The state-request client reads its requests from a named pipe, held open
+# here for reading and writing so that neither end waits for the other to
+# open it, and says what it did in a file, appended to, so that emptying the
+# file before a request leaves no gap.
+mkfifo "$work/to-probe"
+exec {to_probe}<>"$work/to-probe"
+start_probe() {
+    : >"$work/probe-says"
+    start_client "$1" "$probe" <"$work/to-probe" >>"$work/probe-says"
+}
+probe_says() { has_exited "$client_pid" || grep -qx "$1" "$work/probe-says"; }
+ask_probe() {
+    : >"$work/probe-says"
+    echo "$1" >&"$to_probe"
+    wait_until "$step_limit" probe_says "requested $1" && ! has_exited "$client_pid"
 }
 
 # shot NAME: the whole output as ARTIFACTS/NAME.png.
@@ -131,11 +160,11 @@ settled_shot() {
 
 # find_window NAME REFERENCE: finds the window on ARTIFACTS/NAME.png and sets
 # frame, client and boxes as check_wayland_frame prints them; the client
-# area as found is ARTIFACTS/NAME-client.png.
+# area as found is ARTIFACTS/NAME-client-area.png.
 find_window() {
     local name=$1 reference=$2 found
     frame='' client='' boxes=''
-    if ! found=$("$frame_checker" "$artifacts/$name.png" "$reference" "$artifacts/$name-client.png"); then
+    if ! found=$("$frame_checker" "$artifacts/$name.png" "$reference" "$artifacts/$name-client-area.png"); then
         fault "$name: no window found on $artifacts/$name.png: $found"
         return 1
     fi
@@ -144,18 +173,18 @@ find_window() {
     boxes=$(sed -n 's/^boxes *//p' <<<"$found")
 }
 
-# window_shown NAME: the client started, and a settled screenshot holds a window.
+# window_shown NAME REFERENCE: the client has ended, or a settled screenshot
+# holds a window.
 window_shown() {
-    local name=$1
     has_exited "$client_pid" && return 0
-    settled_shot "$name" && "$frame_checker" "$artifacts/$name.png" "$reference" "$work/found.png" >/dev/null
+    settled_shot "$1" && "$frame_checker" "$artifacts/$1.png" "$2" "$work/found.png" >/dev/null
 }
 
 # same_pixels NAME SCALE WHAT: the client area found on NAME.png is the
 # offscreen rendering at SCALE, pixel for pixel.
 same_pixels() {
     local name=$1 scale=$2 what=$3 findings
-    if findings=$("$picture_checker" "$artifacts/offscreen-scale-$scale.png" "$artifacts/$name-client.png" \
+    if findings=$("$picture_checker" "$artifacts/offscreen-scale-$scale.png" "$artifacts/$name-client-area.png" \
         --scale "$scale" --same client --same chart --same order-bar --same coeff-bar \
         --same order-label --same coeff-label --same exit 2>&1); then
         pass "$name: $what"
@@ -187,20 +216,18 @@ viewer_session() {
     local name=$1 scale=$2 reference="$artifacts/offscreen-scale-$2.png"
     start_session "$name" "$scale" || return 1
     start_client "$name" "$viewer"
-    if ! wait_until "$start_limit" window_shown "$name" || has_exited "$client_pid"; then
+    if ! wait_until "$start_limit" window_shown "$name" "$reference"; then
         fault "$name: no window appeared within ${start_limit}s (see $artifacts/$name-client.log)"
         return 1
     fi
+    client_ended "$name" && return 1
     find_window "$name" "$reference" || return 1
     read -r _ _ frame_width frame_height <<<"$frame"
     read -r _ _ client_width client_height <<<"$client"
     pass "$name: a ${frame_width}x${frame_height} frame around a ${client_width}x${client_height} client area"
     same_pixels "$name" "$scale" "the client area shows the order-1, coefficient-2 curve, pixel for pixel as offscreen"
     check_boxes "$name"
-    if has_exited "$client_pid"; then
-        fault "$name: the viewer ended on its own; its output:"
-        cat "$artifacts/$name-client.log"
-    fi
+    ! client_ended "$name"
 }
 
 # ===== Scale 1: the designed window.
@@ -215,31 +242,21 @@ end_client
 # it was, also once it has drawn a new frame. The protocol log shows both
 # sides of the exchange.
 if [[ -n $weston_pid ]]; then
-    # The requests go through a named pipe, held open here for reading and
-    # writing so that neither end waits for the other to open it.
-    mkfifo "$work/to-probe"
-    exec {to_probe}<>"$work/to-probe"
-    start_client 12-wayland-state-requests "$probe" <"$work/to-probe" >"$work/probe-says"
-    probe_log="$artifacts/12-wayland-state-requests-client.log"
-    probe_says() { has_exited "$client_pid" || grep -qx "$1" "$work/probe-says"; }
-    ask_probe() {
-        : >"$work/probe-says"
-        echo "$1" >&"$to_probe"
-        wait_until "$step_limit" probe_says "requested $1" && ! has_exited "$client_pid"
-    }
-    reference="$artifacts/offscreen-scale-1.png"
-    if wait_until "$start_limit" probe_says shown && wait_until "$start_limit" window_shown 12-wayland-before-requests &&
-        ! has_exited "$client_pid" && find_window 12-wayland-before-requests "$reference"; then
+    name=12-wayland-state-requests
+    log="$artifacts/$name-client.log" reference="$artifacts/offscreen-scale-1.png"
+    start_probe "$name"
+    if wait_until "$start_limit" probe_says shown && wait_until "$start_limit" window_shown "$name" "$reference" &&
+        ! client_ended "$name" && find_window "$name" "$reference"; then
         before_frame=$frame before_boxes=$boxes
         for request in 'maximised set_maximized' 'full-screen set_fullscreen'; do
             read -r state asked <<<"$request"
-            name=13-wayland-after-$state
-            from=$(($(wc -l <"$probe_log") + 1))
+            shot_name=13-wayland-after-$state
+            from=$(($(wc -l <"$log") + 1))
             ask_probe "$state" || fault "$state: the request did not reach the client"
             # Granted: a configure of the whole output after the request;
             # left: a configure of no size (the client's own) after that.
             granted_and_left() {
-                tail -n +"$from" "$probe_log" |
+                tail -n +"$from" "$log" |
                     awk -v asked="$asked" -v size="$output_width, $output_height" '
                         index($0, "." asked "(") {a = 1}
                         a && index($0, ".configure(" size ",") {g = 1}
@@ -250,28 +267,24 @@ if [[ -n $weston_pid ]]; then
                 pass "$state: weston granted $asked with a ${output_width}x${output_height} configure," \
                     "and configured the window back to its own size once the viewer left the state"
             else
-                fault "$state: the protocol log ($probe_log) shows no $asked granted and then left"
+                fault "$state: the protocol log ($log) shows no $asked granted and then left"
             fi
             ask_probe repaint || fault "$state: the client did not draw a new frame"
-            if settled_shot "$name" && ! has_exited "$client_pid" && find_window "$name" "$reference"; then
+            if settled_shot "$shot_name" && ! client_ended "$name" && find_window "$shot_name" "$reference"; then
                 if [[ $frame == "$before_frame" && $boxes == "$before_boxes" ]]; then
                     pass "$state: the frame is back at $frame (x y width height) with the same boxes"
                 else
                     fault "$state: the frame is at $frame with boxes \"$boxes\"," \
                         "expected $before_frame with \"$before_boxes\" as before the request"
                 fi
-                same_pixels "$name" 1 "after the $state request and a new frame the client area is as designed"
+                same_pixels "$shot_name" 1 "after the $state request and a new frame the client area is as designed"
             else
                 fault "$state: no settled screenshot with the window after the request"
             fi
-            if has_exited "$client_pid"; then
-                fault "$state: the client ended; the end of its output:"
-                grep -v '^\[' "$probe_log" | tail -n 5
-                break
-            fi
+            client_ended "$name" && break
         done
     else
-        fault "the state-request client did not show its window (see $probe_log)"
+        fault "$name: the client did not show its window (see $log)"
     fi
 fi
 end_session
@@ -285,6 +298,33 @@ if viewer_session 14-wayland-scale-2 2 && [[ -n $scale_1_frame ]]; then
         pass "14-wayland-scale-2: the frame is ${w2}x${h2}, twice the ${w1}x${h1} of scale 1"
     else
         fault "14-wayland-scale-2: the frame is ${w2}x${h2}, expected twice the ${w1}x${h1} of scale 1"
+    fi
+fi
+end_session
+
+# ===== weston's kiosk shell keeps every window full screen and answers a
+# request to leave with full screen again: the viewer asks once and then
+# stays, rather than asking on and on. Nothing is shown on a screenshot
+# there; the protocol log holds the exchange.
+name=15-wayland-kiosk
+log="$artifacts/$name-client.log"
+if start_session "$name" 1 kiosk-shell.so; then
+    start_probe "$name"
+    # The kiosk's answer to the first request, and then two rounds of the
+    # client's event loop, in which a second request would have gone out.
+    insisted() {
+        awk '/unset_fullscreen\(\)/ {u = 1} u && /xdg_toplevel@[0-9]+\.configure\(/ {i = 1} END {exit !i}' "$log"
+    }
+    if wait_until "$start_limit" probe_says shown && wait_until "$step_limit" insisted &&
+        ask_probe repaint && ask_probe repaint && ! client_ended "$name"; then
+        leaves=$(grep -c 'unset_fullscreen()' "$log")
+        if ((leaves == 1)); then
+            pass "$name: the viewer asked once to leave full screen and then kept the kiosk's state"
+        else
+            fault "$name: the viewer asked $leaves times to leave full screen, expected once (see $log)"
+        fi
+    else
+        fault "$name: no request to leave full screen answered by the kiosk shell (see $log)"
     fi
 fi
 end_session

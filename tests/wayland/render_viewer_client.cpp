@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     QWindow other;
     const QDeadlineTimer deadline(10000);
     const auto waitFor = [&deadline](const auto& done) {
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return done();
     };
     if (!waitFor([&form] { return form.windowHandle() && form.windowHandle()->isExposed(); })) {

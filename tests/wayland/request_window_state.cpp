@@ -10,11 +10,12 @@
 //
 // Prints "shown" once the window is exposed and "requested LINE" after each
 // request, for the test script to wait on.
+#include <unistd.h>
+
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QWindow>
 #include <cstdio>
-#include <unistd.h>
 
 #include "application.h"
 #include "mainfrm.h"
@@ -26,23 +27,28 @@ void Say(const char* line) {
     std::fflush(stdout);
 }
 
-void Request(TForm1& form, const QByteArray& state) {
+void Request(TForm1& form, const QByteArray& line) {
     QWindow* window = form.windowHandle();
-    if (state == "maximised")
+    if (line == "maximised")
         window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
-    else if (state == "full-screen")
+    else if (line == "full-screen")
         window->setWindowStates(window->windowStates() ^ Qt::WindowFullScreen);
-    else if (state == "repaint")
+    else if (line == "repaint")
         form.repaint();
     else
-        return Say(("unknown request " + state).constData());
-    Say(("requested " + state).constData());
+        return Say(("unknown request " + line).constData());
+    Say(("requested " + line).constData());
 }
 
 // Says "shown" on the window's first exposure.
 class ExposeWatcher : public QObject {
 public:
-    explicit ExposeWatcher(QWindow* window) : window_(window) { window->installEventFilter(this); }
+    explicit ExposeWatcher(QWindow* window) : window_(window) {
+        if (window->isExposed())
+            Say("shown");
+        else
+            window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
