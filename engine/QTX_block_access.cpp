@@ -60,26 +60,65 @@ int SlotMap::LastMeeting(AddressRange range) const {
 
 int SlotMap::Holding(int slot) const { return blocks.LastStartingBefore(slot / mult + 1); }
 
-int EdgeRead::Last(const Partition& blocks) const {
+int SlotMap::FirstMeeting(AddressRange range, int last) const {
+    int first = last;
+    for (int c = last - 1; c >= 0; --c) {
+        const AddressRange own = Of(c);
+        if (own.lo >= own.hi) continue;  // an empty block between two that meet it
+        if (!own.Meets(range)) break;
+        first = c;
+    }
+    return first;
+}
+
+int EdgeRead::LastOfFirst(const Partition& blocks) const {
     if (range.lo >= range.hi) return -1;
-    if (blocks.Bound(blocks.blocks) > above) return blocks.blocks - 1;
     return blocks.LastStartingBefore(below);
 }
 
+int EdgeRead::FirstOfLast(const Partition& blocks) const {
+    if (range.lo >= range.hi || blocks.count <= above) return blocks.blocks;
+    // The first block that ends after `above`: the one after the last that
+    // starts at or before it, since each starts where the one before ends.
+    return blocks.LastStartingBefore(above + 1);
+}
+
+namespace {
+
+// The latest position at which `phase` takes one of its blocks first ...
+// last (-1 if none).
+int LatestPosition(const PhaseAccess& phase, int first, int last) {
+    if (first > last) return -1;
+    return phase.descending ? phase.blocks.blocks - 1 - first : last;
+}
+
+}  // namespace
+
 int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before) {
-    int last = -1;
+    const int blocks = before.blocks.blocks;
+    int latest = -1;
+    const auto take = [&](int first, int last) {
+        latest = std::max(latest, LatestPosition(before, first, last));
+    };
+    const auto meeting = [&](const SlotMap& map, AddressRange range) {
+        const int last = map.LastMeeting(range);
+        if (last >= 0) take(map.FirstMeeting(range, last), last);
+    };
     const auto against = [&](AddressRange range, bool isWrite) {
-        for (const SlotMap& written : before.writes) last = std::max(last, written.LastMeeting(range));
+        for (const SlotMap& written : before.writes) meeting(written, range);
         if (!isWrite) return;
-        for (const SlotMap& read : before.reads) last = std::max(last, read.LastMeeting(range));
-        if (before.edge.range.Meets(range)) last = std::max(last, before.edge.Last(before.blocks));
+        for (const SlotMap& read : before.reads) meeting(read, range);
+        if (!before.edge.range.Meets(range)) return;
+        const Partition& cut = before.blocks;
+        take(0, before.edge.LastOfFirst(cut));
+        take(before.edge.FirstOfLast(cut), blocks - 1);
     };
     for (const SlotMap& read : phase.reads)
         if (read.Used()) against(read.Of(block), false);
     if (phase.edge.Of(phase.blocks, block)) against(phase.edge.range, false);
     for (const SlotMap& written : phase.writes)
         if (written.Used()) against(written.Of(block), true);
-    return last + 1;
+    return latest + 1;
 }
 
 }  // namespace QTX

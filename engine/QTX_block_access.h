@@ -14,9 +14,14 @@
 // Block b of phase p may start once every block of phase p-1 whose writes
 // meet b's reads or writes, or whose reads meet b's writes, is done: that
 // is, once the first NeededBlocks(p's access, b, p-1's access) blocks of
-// p-1 are. Accesses further back need no check where every slot a phase
-// writes was read or written by the phase before it, as in the steps of
-// one multi-level call: waiting for those blocks waits for theirs.
+// p-1 in the order they are taken are.
+//
+// A phase's blocks are taken in order, from the first or from the last
+// (`descending`). Forward steps read before their start, where taps wrap
+// even from the last block of the phase before, so their phases go from
+// the last block down: then each block's inputs were taken a little before
+// it. Inverse steps read after their start, and their copy's first blocks
+// overwrite what the step before read last, so theirs go from the first.
 
 #include <cstdint>
 
@@ -60,6 +65,9 @@ struct SlotMap {
     AddressRange Of(int block) const;
     // The last block whose range meets `range`, or -1.
     int LastMeeting(AddressRange range) const;
+    // The first block from `last` down whose range meets `range`, where
+    // `last` does and the blocks that do are those between.
+    int FirstMeeting(AddressRange range, int last) const;
     // The block whose range holds `slot` (for ranges that cut the array
     // into pieces: mult 1 or 2, from = to = 0).
     int Holding(int slot) const;
@@ -75,19 +83,27 @@ struct EdgeRead {
         return range.lo < range.hi &&
                (blocks.Bound(block) < below || blocks.Bound(block + 1) > above);
     }
-    // The last block that reads it, or -1.
-    int Last(const Partition& blocks) const;
+    // The last of the first blocks that read it (-1: none), and the first
+    // of the last ones (blocks: none).
+    int LastOfFirst(const Partition& blocks) const;
+    int FirstOfLast(const Partition& blocks) const;
 };
 
 struct PhaseAccess {
     Partition blocks;
+    bool descending = false;  // taken from the last block down
+    // The block taken `position`-th.
+    int Claimed(int position) const {
+        return descending ? blocks.blocks - 1 - position : position;
+    }
     SlotMap reads[2];
     EdgeRead edge;
     SlotMap writes[3];
 };
 
-// How many blocks of `before`, from the first, must be done before block
-// `block` of `phase` may start.
+
+// How many blocks of `before`, in the order they are taken, must be done
+// before block `block` of `phase` may start.
 int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before);
 
 }  // namespace QTX

@@ -589,6 +589,7 @@ PhaseAccess CopyAccess(const PlannedStep& step) {
     const StepRequest& r = step.r;
     PhaseAccess a;
     a.blocks = {step.inputs, step.blocks, 1};
+    a.descending = !r.inverse;
     const int half = r.length / 2;
     if (!r.inverse) {
         a.reads[0] = {r.data, a.blocks, 1, 0, 0, r.length};
@@ -618,6 +619,7 @@ PhaseAccess OutputAccess(const PlannedStep& step) {
         // Pair j reads samples 2j+2-2N ... 2j+1; those before the start
         // wrap to the end or are mirrored onto the first 2N-2.
         a.blocks = {step.outputs, step.blocks, 4};
+        a.descending = true;
         a.reads[0] = {samples, a.blocks, 2, 2 - taps, 0, length};
         if (step.shape.mode == wseWrap)
             a.edge = {slotRange(samples, std::max(0, length - taps), length), taps / 2 - 1};
@@ -757,12 +759,14 @@ void SharedSteps::Run() {
     } context{phases};
     const TeamWork work{
         &context, static_cast<int>(phases.size()), blocks.data(),
-        [](void* c, int phase, int block) {
+        [](void* c, int phase, int position) {
             const auto& all = static_cast<Context*>(c)->phases;
-            return NeededBlocks(all[phase].access, block, all[phase - 1].access);
+            const PhaseAccess& access = all[phase].access;
+            return NeededBlocks(access, access.Claimed(position), all[phase - 1].access);
         },
-        [](void* c, int phase, int block) {
+        [](void* c, int phase, int position) {
             const PlannedPhase& planned = static_cast<Context*>(c)->phases[phase];
+            const int block = planned.access.Claimed(position);
             if (planned.copies)
                 RunCopyBlock(planned, block);
             else
