@@ -14,6 +14,20 @@ namespace QTX {
 // Precision 64 bits, round to nearest, every exception masked.
 inline constexpr std::uint16_t kExactControlWord = 0x037f;
 
+#ifdef QTX_PORTABLE_ARITHMETIC
+
+// The portable arithmetic (QTX_extended_arithmetic.h) rounds by its own
+// rules and never reads the x87 word: nothing to guard.
+class ExactArithmetic {
+public:
+    ExactArithmetic() noexcept {}
+    ~ExactArithmetic() {}
+    ExactArithmetic(const ExactArithmetic&) = delete;
+    ExactArithmetic& operator=(const ExactArithmetic&) = delete;
+};
+
+#else
+
 // While alive, the thread computes with kExactControlWord. If the caller's
 // word was another, the caller's word and exception flags come back when it
 // ends, also when it ends by an exception; so the step's own flags (inexact
@@ -69,5 +83,7 @@ private:
     std::uint16_t callerStatus_ = 0;
     bool changed_ = false;
 };
+
+#endif
 
 }  // namespace QTX

@@ -14,7 +14,7 @@ void PlainTransformStep(Extended* data, int length, std::span<const Extended> lo
     const int half = length / 2;
     const int taps = static_cast<int>(lowPass.size());
     std::vector<Extended> scratch(static_cast<std::size_t>(length), 0.0L);
-    const auto sample = [data](int e) { return data[e]; };
+    const auto sample = [data](int e) { return LoadValue(data[e]); };
     for (int j = 0; j < half; ++j) {
         if (!inverse) {
             PlainForwardPair(sample, length, lowPass, highPass, mode, j, scratch[j],
@@ -24,8 +24,10 @@ void PlainTransformStep(Extended* data, int length, std::span<const Extended> lo
         for (int k = 0; k < taps; ++k) {
             const int e = ExtendedPosition(2 * j + k + 2 - taps, length - 1, mode);
             if (e < 0) continue;
-            scratch[e] += lowPass[k] * data[j];
-            scratch[e] += highPass[k] * data[half + j];
+            ExtendedValue sum = LoadValue(scratch[e]);
+            AddProduct(sum, LoadValue(lowPass[k]), LoadValue(data[j]));
+            AddProduct(sum, LoadValue(highPass[k]), LoadValue(data[half + j]));
+            StoreValue(scratch[e], sum);
         }
     }
     std::copy(scratch.begin(), scratch.end(), data);

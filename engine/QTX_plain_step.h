@@ -14,6 +14,7 @@
 #include <span>
 
 #include "QTX_extended.h"
+#include "QTX_extended_arithmetic.h"
 #include "QTX_wavelet.h"
 
 namespace QTX {
@@ -35,25 +36,28 @@ inline int ExtendedPosition(int p, int mask, TWLSigExtMode mode) {
 }
 
 // Forward output pair j: the sums over the taps in ascending k, from +0.
-// x(e) gives sample e of the stretch.
+// x(e) gives sample e of the stretch as an ExtendedValue.
 template <class Samples>
 void PlainForwardPair(Samples x, int length, std::span<const Extended> lowPass,
                       std::span<const Extended> highPass, TWLSigExtMode mode, int j,
                       Extended& low, Extended& high) {
     const int taps = static_cast<int>(lowPass.size());
-    low = 0.0L;
-    high = 0.0L;
+    ExtendedValue lowSum = ZeroValue();
+    ExtendedValue highSum = ZeroValue();
     for (int k = 0; k < taps; ++k) {
         const int e = ExtendedPosition(2 * j + k + 2 - taps, length - 1, mode);
         if (e < 0) continue;
-        const Extended sample = x(e);
-        low += lowPass[k] * sample;
-        high += highPass[k] * sample;
+        const ExtendedValue sample = x(e);
+        AddProduct(lowSum, LoadValue(lowPass[k]), sample);
+        AddProduct(highSum, LoadValue(highPass[k]), sample);
     }
+    StoreValue(low, lowSum);
+    StoreValue(high, highSum);
 }
 
 // One step over data[0 ... length-1] in place (length a power of two; 1 or
-// less does nothing), under the exact x87 word like the fast step.
+// less does nothing), with the fast step's arithmetic (under the exact x87
+// word, or portable).
 void PlainTransformStep(Extended* data, int length, std::span<const Extended> lowPass,
                         std::span<const Extended> highPass, TWLSigExtMode mode, bool inverse);
 

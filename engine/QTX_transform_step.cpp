@@ -15,7 +15,11 @@
 #include "QTX_block_team.h"
 #include "QTX_daubechies.h"
 #include "QTX_exact_arithmetic.h"
+#include "QTX_extended_arithmetic.h"
 #include "QTX_plain_step.h"
+#ifdef QTX_PORTABLE_ARITHMETIC
+#include "QTX_portable_kernel.h"
+#endif
 #include "QTX_step_request.h"
 #include "QTX_step_scratch.h"
 
@@ -68,6 +72,13 @@
 // do not depend on the split. A forward step of a multi-level call may find
 // its samples already in place as pairs (QTX_forward_levels.h) and then has
 // only the outputs to compute.
+//
+// The portable build (QTX_ARITHMETIC=portable) keeps all of this but the
+// x87 code: the kernel is RunPortableBlocks (QTX_portable_kernel.h), and a
+// sample's "pair" form is the 16-byte slot of its value itself, since the
+// integer arithmetic loads an 80-bit value as cheaply as anything else.
+// Splitting and pairing up then copy values or do nothing, and every
+// sample fits.
 
 namespace QTX {
 namespace {
@@ -92,6 +103,11 @@ struct FilterPair {
 };
 
 constexpr int kMaxTaps = 2 * kMaxDaubechiesOrder;
+
+void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+                int last);
+
+#ifndef QTX_PORTABLE_ARITHMETIC
 
 // Whether hi + lo below gives x back exactly: true for zeros and for normal
 // values with exponents -1011 ... 1022. Then hi = x rounded to double is
@@ -150,6 +166,17 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
     return exact;
 }
 
+#else
+
+// Every value is its own pair.
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+               int last) {
+    LoadValues(data, cells, length, interleave, first, last);
+    return true;
+}
+
+#endif
+
 // The same inputs as LoadPairs, as 80-bit values. Copies the bytes: an
 // Extended assignment would go through FLD/FSTP m80.
 void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
@@ -168,17 +195,21 @@ void LoadValues(const Extended* data, ScratchSlot* cells, int length, bool inter
 
 struct PairSamples {
     const ScratchSlot* cells;
-    Extended operator()(int i) const {
+    ExtendedValue operator()(int i) const {
+#ifdef QTX_PORTABLE_ARITHMETIC
+        return LoadValue(cells[i].value);
+#else
         // Read as bytes: the cells may be the buffer's own, written as Extended.
         DoublePair pair;
         std::memcpy(&pair, &cells[i], sizeof pair);
         return static_cast<Extended>(pair.hi) + static_cast<Extended>(pair.lo);
+#endif
     }
 };
 
 struct ValueSamples {
     const ScratchSlot* cells;
-    Extended operator()(int i) const { return cells[i].value; }
+    ExtendedValue operator()(int i) const { return LoadValue(cells[i].value); }
 };
 
 // Samples left by the blocks of a shared phase, some as double pairs and
@@ -188,9 +219,9 @@ struct MixedSamples {
     const ScratchSlot* cells;
     const SlotMap* written;  // where the blocks wrote them
     const char* pairs;       // per block: as pairs
-    Extended operator()(int i) const {
+    ExtendedValue operator()(int i) const {
         if (pairs[written->Holding(i)] != 0) return PairSamples{cells}(i);
-        return cells[i].value;
+        return LoadValue(cells[i].value);
     }
 };
 
@@ -199,6 +230,8 @@ struct MixedSamples {
 constexpr std::ptrdiff_t kSlotBytes = sizeof(ScratchSlot);
 constexpr std::ptrdiff_t kFilterPairBytes = sizeof(FilterPair);
 static_assert(kFilterPairBytes == 2 * kSlotBytes, "the filter stream is addressed as 2 * k");
+
+#ifndef QTX_PORTABLE_ARITHMETIC
 
 // The x87 code of one kernel step s, for both ways of loading a sample.
 // Stack on entry and exit: S0 S1 S2 S3. CO and XO are the byte offsets of
@@ -280,6 +313,20 @@ void RunBlocks(ValueSamples s, const FilterPair* f, int steps, Extended* p, Exte
                std::ptrdiff_t po, std::ptrdiff_t adv, int blocks) {
     RunValueBlocks(s.cells, f, steps, p, q, po, adv, blocks);
 }
+
+#else
+
+// Both kinds of samples are values in 16-byte slots.
+void RunBlocks(PairSamples s, const FilterPair* f, int steps, Extended* p, Extended* q,
+               std::ptrdiff_t po, std::ptrdiff_t adv, int blocks) {
+    RunPortableBlocks(s.cells, &f->a, steps, p, q, po, adv, blocks);
+}
+void RunBlocks(ValueSamples s, const FilterPair* f, int steps, Extended* p, Extended* q,
+               std::ptrdiff_t po, std::ptrdiff_t adv, int blocks) {
+    RunPortableBlocks(s.cells, &f->a, steps, p, q, po, adv, blocks);
+}
+
+#endif
 
 struct StepShape {
     int length;
@@ -364,21 +411,21 @@ void InverseOutput(const StepShape& s, Samples y, Extended* data, int e) {
         else
             runs[runCount++] = run;
     }
-    Extended sum = 0.0L;
+    ExtendedValue sum = ZeroValue();
     for (int r = 0; r < runCount; ++r) {
         for (int j = runs[r].first; j <= runs[r].last; ++j) {
-            const Extended a = y(2 * j);
-            const Extended d = y(2 * j + 1);
+            const ExtendedValue a = y(2 * j);
+            const ExtendedValue d = y(2 * j + 1);
             for (int i = 0; i < count; ++i) {
                 const int k = positions[i] - lowest - 2 * j;
                 if (k < 0) continue;
                 if (k >= s.taps) break;
-                sum += s.lowPass[k] * a;
-                sum += s.highPass[k] * d;
+                AddProduct(sum, LoadValue(s.lowPass[k]), a);
+                AddProduct(sum, LoadValue(s.highPass[k]), d);
             }
         }
     }
-    data[e] = sum;
+    StoreValue(data[e], sum);
 }
 
 // Inverse outputs first ... last-1; first is even, and so is last unless it
@@ -423,6 +470,13 @@ void InverseKernelRange(const StepShape& s, Samples y, const FilterPair* filters
 // (each cell then holds hi, lo), if every one of them has one; says whether
 // it did.
 bool PairUpInPlace(Extended* values, int first, int last) {
+#ifdef QTX_PORTABLE_ARITHMETIC
+    // Values are their own pairs.
+    static_cast<void>(values);
+    static_cast<void>(first);
+    static_cast<void>(last);
+    return true;
+#else
     bool exact = true;
     for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
     if (!exact) return false;
@@ -437,6 +491,7 @@ bool PairUpInPlace(Extended* values, int first, int last) {
             : "r"(&values[i]), "i"(offsetof(DoublePair, lo))
             : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     return true;
+#endif
 }
 
 }  // namespace
@@ -445,6 +500,12 @@ bool PairUpInPlace(Extended* values, int first, int last) {
 // place: hi + lo, exact since lo = x - hi, or hi alone where lo is zero, so
 // that -0 stays -0. The padding bytes are cleared.
 void PairsToValuesInPlace(void* pairs, int first, int last) {
+#ifdef QTX_PORTABLE_ARITHMETIC
+    // Values are their own pairs.
+    static_cast<void>(pairs);
+    static_cast<void>(first);
+    static_cast<void>(last);
+#else
     ScratchSlot* const cells = static_cast<ScratchSlot*>(pairs);
     for (int i = first; i < last; ++i) {
         DoublePair pair;
@@ -455,6 +516,7 @@ void PairsToValuesInPlace(void* pairs, int first, int last) {
         std::memcpy(bytes, &value, 10);
         std::memcpy(&cells[i], bytes, sizeof bytes);
     }
+#endif
 }
 
 namespace {
@@ -497,11 +559,13 @@ void Plan(const StepRequest& r, PlannedStep& step) {
     const int order = taps / 2;
     for (int s = 0; s < taps; ++s) {
         if (!r.inverse) {
-            step.filters[s] = {r.lowPass[s], r.highPass[s]};
+            StoreValue(step.filters[s].a, LoadValue(r.lowPass[s]));
+            StoreValue(step.filters[s].b, LoadValue(r.highPass[s]));
         } else {
             const int i = order - 1 - s / 2;
             const std::span<const Extended> band = (s % 2 == 0) ? r.lowPass : r.highPass;
-            step.filters[s] = {band[2 * i], band[2 * i + 1]};
+            StoreValue(step.filters[s].a, LoadValue(band[2 * i]));
+            StoreValue(step.filters[s].b, LoadValue(band[2 * i + 1]));
         }
     }
     // Any mode value other than zero padding and mirroring wraps, as the

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "QTX_daubechies.h"
-#include "QTX_exact_arithmetic.h"
+#include "QTX_extended_arithmetic.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_levels.h"
 #include "QTX_transform_step.h"
@@ -55,11 +55,16 @@ void TWavelet1D::SetOrder(int value) {
     // out of memory half-way leaves all three as they were: a step must never
     // meet filters whose length differs from 2 * Order.
     std::vector<Extended> low(table.begin(), table.end());
-    std::vector<Extended> high(static_cast<std::size_t>(taps));
+    // (Made as a copy, every value then written: no long double is formed.)
+    std::vector<Extended> high(low);
     // HighPass is the alternating flip: reversed, with the values that then
-    // stand at odd positions negated. Negation flips the sign bit and is exact
-    // under any x87 control word, where a product with -1 would round.
-    for (int i = 0; i < taps; ++i) high[taps - 1 - i] = (i % 2 == 0) ? -low[i] : low[i];
+    // stand at odd positions negated (exactly, by the sign bit).
+    for (int i = 0; i < taps; ++i) {
+        if (i % 2 == 0)
+            QTX::StoreNegated(high[taps - 1 - i], low[i]);
+        else
+            QTX::StoreValue(high[taps - 1 - i], QTX::LoadValue(low[i]));
+    }
     FLowPass.swap(low);
     FHighPass.swap(high);
     FOrder = value;
@@ -95,16 +100,12 @@ void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
 
 double TWavelet1D::GetElement(int Index) const {
     if (Index < 1 || Index > FSize) return 0.0;
-    // The x87 store rounds by the control word: to nearest whatever the caller set.
-    const QTX::ExactArithmetic exact;
-    double narrowed;
-    asm("fldt %1\n\tfstpl %0" : "=m"(narrowed) : "m"(FData[static_cast<std::size_t>(Index - 1)]) : "st");
-    return narrowed;
+    return QTX::RoundedToDouble(FData[static_cast<std::size_t>(Index - 1)]);
 }
 
 void TWavelet1D::SetElement(int Index, double Value) {
     if (Index < 1 || Index > FSize) return;
-    FData[static_cast<std::size_t>(Index - 1)] = Value;
+    QTX::StoreFromDouble(FData[static_cast<std::size_t>(Index - 1)], Value);
 }
 
 QTX::StepScratch& TWavelet1D::Scratch() {
