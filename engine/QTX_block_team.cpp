@@ -1,5 +1,6 @@
 #include "QTX_block_team.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <QRunnable>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "QTX_exact_arithmetic.h"
@@ -180,6 +182,23 @@ constexpr auto kLinger = std::chrono::microseconds(1000);
 
 // Where a step offers its job to the helpers still waiting from the steps
 // before. `seats` of the job says how many helpers it still takes.
+// A lock held for a pointer's copy at a time. The helpers that see an
+// offer all come for it at once; a mutex would put the losers to sleep and
+// wake them one by one, tens of microseconds apart in a virtual machine.
+class SpinLock {
+public:
+    void lock() noexcept {
+        for (unsigned spin = 1; held_.exchange(true, std::memory_order_acquire); ++spin) {
+            while (held_.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+            if (spin % 64 == 0) std::this_thread::yield();  // the holder may have lost its CPU
+        }
+    }
+    void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 class Lobby {
 public:
     void Offer(const std::shared_ptr<Job>& job) {
@@ -203,9 +222,11 @@ public:
     unsigned Offers() const { return offers_.load(std::memory_order_seq_cst); }
 
     std::atomic<int> waiting{0};  // helpers waiting for an offer
+    // Held across fork, so that a child never inherits it held by a
+    // thread it does not have.
+    SpinLock mutex_;
 
 private:
-    std::mutex mutex_;
     std::shared_ptr<Job> offer_;
     std::atomic<unsigned> offers_{0};
 };
@@ -310,6 +331,11 @@ void CollectTeamTimes(bool on) { gCollectTimes.store(on, std::memory_order_relax
 TeamTimes TakeTeamTimes(bool callers) { return (callers ? gCallerTimes : gHelperTimes).Take(); }
 
 void RunTeam(int threads, const TeamWork& work) {
+    static std::once_flag forkSafe;
+    std::call_once(forkSafe, [] {
+        pthread_atfork([] { gLobby.mutex_.lock(); }, [] { gLobby.mutex_.unlock(); },
+                       [] { gLobby.mutex_.unlock(); });
+    });
     int total = 0;
     int widest = 0;
     for (int phase = 0; phase < work.phaseCount; ++phase) {
