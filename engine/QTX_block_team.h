@@ -21,12 +21,14 @@ namespace QTX {
 // The CPUs the process may run on (its affinity mask), at least 1.
 int UsableCpuCount();
 
+// Blocks are numbered within their phase in the order they are taken;
+// which part of the work each number stands for is the work's own affair.
 struct TeamWork {
     void* context;
     int phaseCount;
     const int* blocks;  // of each phase, at least 1
-    // How many blocks of phase-1, counted from the first, must be done
-    // before block `block` of `phase` (phase > 0) may start.
+    // How many blocks of phase-1, counted from the first taken, must be
+    // done before block `block` of `phase` (phase > 0) may start.
     int (*needed)(void* context, int phase, int block);
     void (*run)(void* context, int phase, int block);
 };
