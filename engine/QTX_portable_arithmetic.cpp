@@ -126,6 +126,10 @@ PortableExtended AddSlow(PortableExtended a, PortableExtended b) {
     return RoundToExtended(SignOf(big), sum, bigExponent + 2);
 }
 
+PortableExtended MultiplyAddSlow(PortableExtended sum, PortableExtended a, PortableExtended b) {
+    return Add(sum, Multiply(a, b));
+}
+
 PortableExtended FromDoubleSlow(std::uint64_t bits) {
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & kSignBit);
     const std::uint64_t fraction = bits & 0x000fffffffffffff;

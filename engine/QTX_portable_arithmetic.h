@@ -97,6 +97,8 @@ inline constexpr int kBias = 16383;
 
 [[gnu::cold]] PortableExtended MultiplySlow(PortableExtended a, PortableExtended b);
 [[gnu::cold]] PortableExtended AddSlow(PortableExtended a, PortableExtended b);
+// Add(sum, Multiply(a, b)), for everything MultiplyAdd's fast path leaves.
+[[gnu::cold]] PortableExtended MultiplyAddSlow(PortableExtended sum, PortableExtended a, PortableExtended b);
 PortableExtended FromDoubleSlow(std::uint64_t bits);
 double ToDoubleSlow(PortableExtended x);
 
@@ -191,16 +193,72 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     return Add(a, nan ? b : Negate(b));
 }
 
+// One pass over both roundings: the product rounded to 64 bits as Multiply
+// does, then added to the sum as Add does, the values kept unpacked in
+// between. Only three normal operands with a normal product and a normal
+// sum stay here, at most 63 binades apart; every other case, an exact zero
+// sum included, goes out of line to Add(sum, Multiply(a, b)).
 [[gnu::always_inline]] inline PortableExtended MultiplyAdd(PortableExtended sum, PortableExtended a,
                                                           PortableExtended b) {
-    const PortableExtended product = Multiply(a, b);
-    // Every sum starts at +0: the product is then the result, but for the
-    // sign of a zero product.
-    if (sum.significand == 0 && (sum.signExponent & portable_detail::kExponentMask) == 0) [[unlikely]]
-        return product.significand == 0 && (product.signExponent & portable_detail::kExponentMask) == 0
-                   ? PortableExtended{0, static_cast<std::uint16_t>(sum.signExponent & product.signExponent)}
-                   : product;
-    return Add(sum, product);
+    using namespace portable_detail;
+    // 64-bit words with explicit carries: gcc keeps them in registers,
+    // 128-bit temporaries it spills. Selections by masks, not branches: the
+    // operands' order and the product's binade are as good as random.
+    constexpr std::uint64_t kHalf = (std::uint64_t{1} << 63) - 1;
+    const unsigned ea = a.signExponent & kExponentMask;
+    const unsigned eb = b.signExponent & kExponentMask;
+    const unsigned es = sum.signExponent & kExponentMask;
+    // The product in [2^126, 2^128), rounded at bit 64 or 63 by adding half
+    // an ulp less one and the last bit kept (ties to even), then its top 64
+    // bits. Only a product below 2^127 can carry, to 2^127: p wraps to 0.
+    const Uint128 product = static_cast<Uint128>(a.significand) * b.significand;
+    const auto productHigh = static_cast<std::uint64_t>(product >> 64);
+    const auto productLow = static_cast<std::uint64_t>(product);
+    const std::uint64_t top = productHigh >> 63;
+    const std::uint64_t low = top ^ 1;
+    const std::uint64_t productIncrement = (kHalf >> low) + ((productHigh & top) | ((productLow >> 63) & low));
+    const std::uint64_t roundedLow = productLow + productIncrement;
+    const std::uint64_t roundedHigh = productHigh + (roundedLow < productIncrement);
+    std::uint64_t p = (roundedHigh << low) | ((roundedLow >> 63) & low);
+    const unsigned productCarry = p == 0;
+    p |= static_cast<std::uint64_t>(productCarry) << 63;
+    // Wraps for products below the normal range, which the check catches.
+    const unsigned ep = ea + eb + static_cast<unsigned>(top) + productCarry - kBias;
+    const unsigned sumSign = sum.signExponent & kSignBit;
+    const unsigned productSign = (a.signExponent ^ b.signExponent) & kSignBit;
+    // The larger magnitude first, so that a difference is never negative.
+    const bool swap = ((static_cast<Uint128>(es) << 64) | sum.significand) < ((static_cast<Uint128>(ep) << 64) | p);
+    const std::uint64_t swapMask = -static_cast<std::uint64_t>(swap);
+    const std::uint64_t significands = (sum.significand ^ p) & swapMask;
+    const std::uint64_t big = sum.significand ^ significands;
+    const std::uint64_t small = p ^ significands;
+    const unsigned exponents = (es ^ ep) & static_cast<unsigned>(swapMask);
+    const unsigned bigExponent = es ^ exponents;
+    const unsigned shift = bigExponent - (ep ^ exponents);
+    const unsigned sign = sumSign ^ ((sumSign ^ productSign) & static_cast<unsigned>(swapMask));
+    const bool ordinary = (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & (es - 1 < 0x7ffe) & (ep - 1 < 0x7ffe) &
+                          ((a.significand & b.significand & sum.significand) >> 63 != 0) & (shift < 64);
+    // Both at bit 126 and below of 128 bits, exactly, as in Add; a
+    // difference adds the small one's complement and one.
+    const unsigned s = shift & 63;
+    const std::uint64_t negate = -static_cast<std::uint64_t>(sumSign != productSign);
+    const std::uint64_t smallHigh = ((small >> 1) >> s) ^ negate;
+    const std::uint64_t smallLow = (small << (63 - s)) ^ negate;
+    const std::uint64_t bigLow = big << 63;
+    const std::uint64_t partLow = bigLow + smallLow;
+    const std::uint64_t totalLow = partLow - negate;
+    const std::uint64_t totalHigh =
+        (big >> 1) + smallHigh + (partLow < bigLow) + (totalLow < partLow);
+    const int leading = std::countl_zero(totalHigh | 1);
+    const std::uint64_t normalHigh = (totalHigh << leading) | ((totalLow >> 1) >> (63 - leading));
+    const std::uint64_t normalLow = totalLow << leading;
+    const std::uint64_t increment = kHalf + (normalHigh & 1);
+    const std::uint64_t hi = normalHigh + (normalLow + increment < increment);
+    const unsigned carry = hi == 0;
+    const int exponent = static_cast<int>(bigExponent + carry) + 1 - leading;
+    if (!ordinary | (totalHigh == 0) | (static_cast<unsigned>(exponent - 1) >= 0x7ffe)) [[unlikely]]
+        return MultiplyAddSlow(sum, a, b);
+    return {hi | (static_cast<std::uint64_t>(carry) << 63), static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
 }
 
 inline PortableExtended FromDouble(double d) {

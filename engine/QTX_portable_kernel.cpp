@@ -4,6 +4,40 @@
 
 namespace QTX {
 
+namespace {
+
+// +0 + product: a zero product (canonical, so its significand is 0 only
+// then) gives way to +0, any other product stays as it is. MultiplyAdd
+// would take its slow path for the zero sum every chain starts from.
+[[gnu::always_inline]] inline PortableExtended FirstSum(PortableExtended product) {
+    if (product.significand == 0) product.signExponent = 0;
+    return product;
+}
+
+// The low and the high sum over one run of samples. Two chains side by
+// side: enough to overlap their additions, few enough to keep their values
+// in registers.
+[[gnu::always_inline]] inline void TwoSums(const unsigned char* f, const unsigned char* y, int steps,
+                                           unsigned char* low, unsigned char* high) {
+    PortableExtended sa, sb;
+    if (steps > 0) {
+        const PortableExtended v = LoadExtended(y);
+        sa = FirstSum(Multiply(LoadExtended(f), v));
+        sb = FirstSum(Multiply(LoadExtended(f + kExtendedSlotBytes), v));
+    }
+    for (int s = 1; s < steps; ++s) {
+        const PortableExtended a = LoadExtended(f + (2 * s) * kExtendedSlotBytes);
+        const PortableExtended b = LoadExtended(f + (2 * s + 1) * kExtendedSlotBytes);
+        const PortableExtended v = LoadExtended(y + s * kExtendedSlotBytes);
+        sa = MultiplyAdd(sa, a, v);
+        sb = MultiplyAdd(sb, b, v);
+    }
+    StoreExtended(low, sa);
+    StoreExtended(high, sb);
+}
+
+}  // namespace
+
 void RunPortableBlocks(const void* samples, const Extended* filters, int steps, Extended* p,
                        Extended* q, std::ptrdiff_t pairOffset, std::ptrdiff_t advance, int blocks) {
     const auto* y = static_cast<const unsigned char*>(samples);
@@ -11,21 +45,8 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
     auto* low = reinterpret_cast<unsigned char*>(p);
     auto* high = reinterpret_cast<unsigned char*>(q);
     for (int block = 0; block < blocks; ++block) {
-        PortableExtended s0, s1, s2, s3;
-        for (int s = 0; s < steps; ++s) {
-            const PortableExtended a = LoadExtended(f + (2 * s) * kExtendedSlotBytes);
-            const PortableExtended b = LoadExtended(f + (2 * s + 1) * kExtendedSlotBytes);
-            const PortableExtended y0 = LoadExtended(y + s * kExtendedSlotBytes);
-            const PortableExtended y1 = LoadExtended(y + (s + 2) * kExtendedSlotBytes);
-            s0 = MultiplyAdd(s0, a, y0);
-            s2 = MultiplyAdd(s2, b, y0);
-            s1 = MultiplyAdd(s1, a, y1);
-            s3 = MultiplyAdd(s3, b, y1);
-        }
-        StoreExtended(low, s0);
-        StoreExtended(low + pairOffset, s1);
-        StoreExtended(high, s2);
-        StoreExtended(high + pairOffset, s3);
+        TwoSums(f, y, steps, low, high);
+        TwoSums(f, y + 2 * kExtendedSlotBytes, steps, low + pairOffset, high + pairOffset);
         y += 4 * kExtendedSlotBytes;
         low += advance;
         high += advance;
