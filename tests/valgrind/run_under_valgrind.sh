@@ -7,4 +7,5 @@ if ! command -v valgrind >/dev/null 2>&1; then
   exit 77
 fi
 exec valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
-  --show-leak-kinds=definite --num-callers=40 "$@"
+  --show-leak-kinds=definite --num-callers=40 \
+  --suppressions="$(dirname "$0")/qt-thread-pool.supp" "$@"
