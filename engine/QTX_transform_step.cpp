@@ -818,18 +818,15 @@ void SharedSteps::Run() {
     blocks.reserve(phases.size());
     for (const PlannedPhase& phase : phases) blocks.push_back(phase.access.blocks.blocks);
 
-    struct Context {
-        const std::vector<PlannedPhase>& phases;
-    } context{phases};
     const TeamWork work{
-        &context, static_cast<int>(phases.size()), blocks.data(),
-        [](void* c, int phase, int position) {
-            const auto& all = static_cast<Context*>(c)->phases;
-            const PhaseAccess& access = all[phase].access;
-            return NeededBlocks(access, access.Claimed(position), all[phase - 1].access);
+        phases.data(), static_cast<int>(phases.size()), blocks.data(),
+        [](void* all, int phase, int position) {
+            const PlannedPhase* const planned = static_cast<const PlannedPhase*>(all);
+            const PhaseAccess& access = planned[phase].access;
+            return NeededBlocks(access, access.Claimed(position), planned[phase - 1].access);
         },
-        [](void* c, int phase, int position) {
-            const PlannedPhase& planned = static_cast<Context*>(c)->phases[phase];
+        [](void* all, int phase, int position) {
+            const PlannedPhase& planned = static_cast<const PlannedPhase*>(all)[phase];
             const int block = planned.access.Claimed(position);
             if (planned.copies)
                 RunCopyBlock(planned, block);

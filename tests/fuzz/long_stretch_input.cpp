@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QTX_step_request.h"
 #include "QTX_transform_step.h"
 #include "byte_reader.h"
 #include "edge_values.h"
@@ -41,8 +42,7 @@ Operation Call(OperationKind kind, int number = 0, bool inverse = false) {
 
 // How many blocks the component cuts a step over `length` elements into.
 int ComponentBlocks(int length, int order, int threads) {
-    const int stepThreads = QTX::StepThreads(length, 2 * order, {threads});
-    return stepThreads == 1 ? 1 : std::min(stepThreads * QTX::kBlocksPerThread, length / 4);
+    return QTX::StepBlocks(length, QTX::StepThreads(length, 2 * order, {threads}));
 }
 
 int Place(ByteReader& in, int size, int order, int threads) {
