@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "QTX_extended_text.h"
+
 namespace {
 
 template <typename... Args>
@@ -14,5 +16,5 @@ std::string Printed(const char* format, Args... args) {
 }  // namespace
 
 std::string DoubleText(double value) { return Printed("%.17g", value); }
-std::string ExtendedText(Extended value) { return Printed("%.21Lg", value); }
-std::string ExtendedHex(Extended value) { return Printed("%La", value); }
+std::string ExtendedText(const Extended& value) { return QTX::ExtendedDecimalText(value, 21); }
+std::string ExtendedHex(const Extended& value) { return QTX::ExtendedHexText(value); }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "QTX_cpu_relax.h"
 #include "QTX_exact_arithmetic.h"
 #include "QTX_team_hooks.h"
 
@@ -110,7 +111,7 @@ bool SpinFor(std::chrono::microseconds time, Done done) {
     const auto deadline = std::chrono::steady_clock::now() + time;
     for (unsigned spin = 1; !done(); ++spin) {
         if (spin % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-        __builtin_ia32_pause();
+        CpuRelax();
     }
     return true;
 }
@@ -189,7 +190,7 @@ class SpinLock {
 public:
     void lock() noexcept {
         for (unsigned spin = 1; held_.exchange(true, std::memory_order_acquire); ++spin) {
-            while (held_.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+            while (held_.load(std::memory_order_relaxed)) CpuRelax();
             if (spin % 64 == 0) std::this_thread::yield();  // the holder may have lost its CPU
         }
     }

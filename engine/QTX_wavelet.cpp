@@ -96,7 +96,7 @@ void TWavelet1D::SetThreads(int count) {
     FThreads = count;
 }
 
-void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), 0.0L); }
+void TWavelet1D::ZeroData() { std::fill(FData.begin(), FData.end(), Extended{}); }
 
 double TWavelet1D::GetElement(int Index) const {
     if (Index < 1 || Index > FSize) return 0.0;

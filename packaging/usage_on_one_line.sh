@@ -4,7 +4,8 @@
 # usage ("                 [--exact] ...") for the description, so the man
 # page would lose half of the synopsis; the words stay as --help has them.
 set -e
-output=$("$BASISDUMP" "$@")
+# A cross build runs the program through its emulator (one command, no spaces).
+output=$(${BASISDUMP_EMULATOR:+"$BASISDUMP_EMULATOR"} "$BASISDUMP" "$@")
 printf '%s\n' "$output" | awk '
   usage && /^[ \t]+\[/ { sub(/^[ \t]+/, ""); line = line " " $0; next }
   { if (NR > 1) print line; line = $0 }

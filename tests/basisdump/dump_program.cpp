@@ -1,7 +1,15 @@
 #include "dump_program.h"
 
-#include <QProcess>
 #include <sstream>
+
+void StartDumpProgram(QProcess& process, const QStringList& arguments) {
+    const QString program = QStringLiteral(BASISDUMP_EXECUTABLE);
+    const QString emulator = qEnvironmentVariable("BASISVIEW_UNDER_EMULATOR");
+    if (emulator.isEmpty())
+        process.start(program, arguments);
+    else
+        process.start(emulator, QStringList{program} + arguments);
+}
 
 DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder,
                        const DumpProcessSetup& setup) {
@@ -10,7 +18,7 @@ DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder,
     if (setup.inChild) process.setChildProcessModifier(setup.inChild);
     if (!setup.standardOutputFile.isEmpty())
         process.setStandardOutputFile(setup.standardOutputFile);
-    process.start(QStringLiteral(BASISDUMP_EXECUTABLE), arguments);
+    StartDumpProgram(process, arguments);
     DumpRun run;
     // A generous bound against a hang; no test depends on how long it takes.
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {

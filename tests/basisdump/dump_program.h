@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,10 @@ struct DumpProcessSetup {
     // Standard output goes to this file (in the test's folder) when given.
     QString standardOutputFile;
 };
+
+// Starts basisdump with `arguments` in `process`: through the emulator that
+// CTest names in BASISVIEW_UNDER_EMULATOR, if any (a cross build's tests).
+void StartDumpProgram(QProcess& process, const QStringList& arguments);
 
 // Runs basisdump with `arguments` in `folder` (the test's own, when given).
 DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder = {},

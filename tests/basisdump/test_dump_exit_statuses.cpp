@@ -114,9 +114,8 @@ TEST(DumpExitStatus, TargetThatAppearsMeanwhileIsThreeAndStaysAsItIs) {
     ASSERT_TRUE(folder.isValid());
     QProcess process;
     process.setWorkingDirectory(folder.path());
-    process.start(
-        QStringLiteral(BASISDUMP_EXECUTABLE),
-        {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"});
+    StartDumpProgram(
+        process, {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"});
     ASSERT_TRUE(process.waitForReadyRead(120000));
     {
         QFile other(folder.filePath("late.svg"));

@@ -15,6 +15,7 @@
 #include "dump_program.h"
 #include "hex.h"
 #include "viewer_sequence.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ QStringList BasisArguments(const BasisCase& c) {
             "--mode",   c.mode};
 }
 
-Extended ParseExtended(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+Extended ParseExtended(const std::string& text) { return Narrowed(std::strtold(text.c_str(), nullptr)); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 
 // The address and thread sanitizers reserve far more address space than any
@@ -19,6 +20,16 @@
 #define BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE 1
 #endif
 #endif
+
+// Why the capped child cannot run here, or nullptr. Under a user-mode
+// emulator (a cross build's tests, BASISVIEW_UNDER_EMULATOR set by CTest) the
+// death test's child is the test binary run afresh, which the kernel cannot
+// start by itself, and the emulator's own mappings would count to the cap.
+inline const char* WhyNoCappedChild() {
+    if (std::getenv("BASISVIEW_UNDER_EMULATOR") != nullptr)
+        return "the test binary runs under an emulator: its death-test child cannot be started";
+    return nullptr;
+}
 
 // Caps the address space at what the process maps now plus `headroom`.
 // Large blocks are always mapped on their own, so a freed array is given

@@ -18,6 +18,7 @@
 #include "QTX_wavelet.h"
 #include "hex.h"
 #include "viewer_sequence.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST(NonFinite, NaNSpreadsToTheOutputsItsTapsReach) {
         w.SingleStep(c.inverse);
         for (int i = 1; i <= 16; ++i) {
             const bool expectNaN = std::find(c.nanAfter.begin(), c.nanAfter.end(), i) != c.nanAfter.end();
-            EXPECT_EQ(std::isnan(w.Data()[i - 1]), expectNaN) << i << ": " << Hex(w.Data()[i - 1]);
+            EXPECT_EQ(std::isnan(Wide(w.Data()[i - 1])), expectNaN) << i << ": " << Hex(w.Data()[i - 1]);
             EXPECT_EQ(std::isnan(w.GetElement(i)), expectNaN) << i;
             if (!expectNaN) {
                 EXPECT_TRUE(std::isfinite(w.GetElement(i))) << i;
@@ -269,7 +270,7 @@ TEST(NonFinite, BeyondTheDoubleRangeReadsAsInfinityAndComesBack) {
         w.SetOrder(1);
         for (int i = 1; i <= 8; ++i) w.SetElement(i, sign * DBL_MAX);
         w.TransformLevels(3, false);  // element 1 becomes sqrt 8 * DBL_MAX, the rest 0
-        EXPECT_TRUE(std::isfinite(w.Data()[0])) << Hex(w.Data()[0]);
+        EXPECT_TRUE(std::isfinite(Wide(w.Data()[0]))) << Hex(w.Data()[0]);
         EXPECT_EQ(w.GetElement(1), sign * HUGE_VAL);
         for (int i = 2; i <= 8; ++i) EXPECT_EQ(w.GetElement(i), 0.0) << i;
         w.InverseLevels(3);

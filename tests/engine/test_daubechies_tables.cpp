@@ -1,4 +1,5 @@
-// The committed Daubechies tables, checked in Extended arithmetic: known
+// The committed Daubechies tables, checked in long double arithmetic (on
+// x86-64 Extended's own; binary128, finer, where that is long double): known
 // values, and for every order the identities that make the filter bank an
 // orthonormal wavelet with N vanishing moments. That the file is exactly what
 // tools/gen_daubechies prints is the CTest daubechies_tables_reproducible.
@@ -9,47 +10,50 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "QTX_daubechies.h"
 #include "hex.h"
+#include "wide_value.h"
 
 namespace {
 
 using QTX::DaubechiesTable;
 
 // sqrt(2) correctly rounded to Extended (the bits after the 64th are 0101 1001...).
-constexpr Extended kSqrt2 = 0xb.504f333f9de6484p-3L;
+constexpr long double kSqrt2 = 0xb.504f333f9de6484p-3L;
 // Unit roundoff u = 2^-64: every correctly rounded operation is within u of
 // its exact result, relatively.
-constexpr Extended kUnitRoundoff = std::numeric_limits<Extended>::epsilon() / 2;
+constexpr long double kUnitRoundoff = 0x1p-64L;
 
-// Error bound of a sum formed left to right in Extended from `terms` terms,
+// Error bound of a sum formed left to right in long double from `terms` terms,
 // each of which carries a relative error of at most `termUnits` times u
 // (from the rounding of the table values and of the products): to first
 // order (termUnits + terms - 1) u sum|terms|. One unit more covers the
 // second-order terms and the rounding of a constant compared with.
-Extended SumTolerance(int terms, int termUnits, Extended sumOfMagnitudes) {
+long double SumTolerance(int terms, int termUnits, long double sumOfMagnitudes) {
     return (termUnits + terms) * kUnitRoundoff * sumOfMagnitudes;
 }
 
 TEST(DaubechiesTables, Sqrt2ConstantIsCorrectlyRounded) {
     // IEEE square root is correctly rounded, so this pins the constant the
     // sums below are compared with.
-    EXPECT_EQ(kSqrt2, std::sqrt(2.0L)) << Hex(kSqrt2) << " vs " << Hex(std::sqrt(2.0L));
+    // Within half an ulp, 2^-64 in [1, 2): on the x87 the two are equal.
+    EXPECT_LT(std::fabs(kSqrt2 - std::sqrt(2.0L)), kUnitRoundoff) << Hex(kSqrt2) << " vs " << Hex(std::sqrt(2.0L));
 }
 
 TEST(DaubechiesTables, HaarIsOneOverSqrt2Exactly) {
     // Halving is exact, so kSqrt2 / 2 is 1/sqrt(2) correctly rounded.
     const auto haar = DaubechiesTable(1);
     ASSERT_EQ(haar.size(), 2u);
-    for (const Extended h : haar) EXPECT_EQ(h, kSqrt2 / 2) << Hex(h) << " vs " << Hex(kSqrt2 / 2);
+    for (const Extended& h : haar) EXPECT_EQ(Wide(h), kSqrt2 / 2) << Hex(h) << " vs " << Hex(kSqrt2 / 2);
 }
 
 // Published values, rounded to 20 significant digits.
 struct KnownValue {
     int order;
     int k;
-    Extended value;
+    long double value;
 };
 
 constexpr KnownValue kKnownValues[] = {
@@ -71,14 +75,14 @@ constexpr KnownValue kKnownValues[] = {
 
 TEST(DaubechiesTables, MatchPublishedValues) {
     for (const KnownValue& known : kKnownValues) {
-        const Extended stored = DaubechiesTable(known.order)[known.k];
+        const long double stored = Wide(DaubechiesTable(known.order)[known.k]);
         // The exact coefficient is within half a unit of the 20th digit of
         // the published value and within half an ulp of the stored one; the
         // literal is within half an ulp of the published value. The two
-        // Extended values are close, so their difference is exact.
-        const Extended magnitude = std::fabs(known.value);
-        const Extended halfDigit = 0.5L * std::pow(10.0L, std::floor(std::log10(magnitude)) - 19);
-        const Extended ulp = std::ldexp(1.0L, std::ilogb(magnitude) - 63);
+        // long double values are close, so their difference is exact.
+        const long double magnitude = std::fabs(known.value);
+        const long double halfDigit = 0.5L * std::pow(10.0L, std::floor(std::log10(magnitude)) - 19);
+        const long double ulp = std::ldexp(1.0L, std::ilogb(magnitude) - 63);
         EXPECT_LE(std::fabs(stored - known.value), halfDigit + ulp)
             << "N = " << known.order << ", h_" << known.k << ": stored " << Hex(stored)
             << ", published " << Hex(known.value);
@@ -88,12 +92,16 @@ TEST(DaubechiesTables, MatchPublishedValues) {
 class DaubechiesOrder : public ::testing::TestWithParam<int> {
 protected:
     int order() const { return GetParam(); }
-    std::span<const Extended> h() const { return DaubechiesTable(GetParam()); }
+    std::vector<long double> h() const {
+        std::vector<long double> taps;
+        for (const Extended& v : DaubechiesTable(GetParam())) taps.push_back(Wide(v));
+        return taps;
+    }
 };
 
 TEST_P(DaubechiesOrder, SumIsSqrt2) {
-    Extended sum = 0, magnitudes = 0;
-    for (const Extended v : h()) {
+    long double sum = 0, magnitudes = 0;
+    for (const long double v : h()) {
         sum += v;
         magnitudes += std::fabs(v);
     }
@@ -108,13 +116,13 @@ TEST_P(DaubechiesOrder, OrthonormalUnderEvenShifts) {
     const auto taps = h();
     const int n = static_cast<int>(taps.size());
     for (int m = 0; m < order(); ++m) {
-        Extended dot = 0, magnitudes = 0;
+        long double dot = 0, magnitudes = 0;
         for (int k = 0; k + 2 * m < n; ++k) {
-            const Extended term = taps[k] * taps[k + 2 * m];
+            const long double term = taps[k] * taps[k + 2 * m];
             dot += term;
             magnitudes += std::fabs(term);
         }
-        const Extended expected = m == 0 ? 1.0L : 0.0L;
+        const long double expected = m == 0 ? 1.0L : 0.0L;
         EXPECT_LE(std::fabs(dot - expected), SumTolerance(n - 2 * m, 3, magnitudes))
             << "shift " << 2 * m << ": " << Hex(dot);
     }
@@ -126,15 +134,15 @@ TEST_P(DaubechiesOrder, ExactlyNVanishingMoments) {
     const auto taps = h();
     const int n = static_cast<int>(taps.size());
     for (int p = 0; p <= order(); ++p) {
-        Extended moment = 0, magnitudes = 0;
+        long double moment = 0, magnitudes = 0;
         for (int k = 0; k < n; ++k) {
-            Extended power = 1;
+            long double power = 1;
             for (int i = 0; i < p; ++i) power *= k;
-            const Extended term = power * taps[k];
+            const long double term = power * taps[k];
             moment += (k % 2 == 0) ? term : -term;
             magnitudes += std::fabs(term);
         }
-        const Extended tolerance = SumTolerance(n, p + 1, magnitudes);
+        const long double tolerance = SumTolerance(n, p + 1, magnitudes);
         if (p < order()) {
             EXPECT_LE(std::fabs(moment), tolerance) << "moment " << p << ": " << Hex(moment);
         } else {
@@ -151,7 +159,7 @@ TEST_P(DaubechiesOrder, EnergyConcentratedAtStart) {
     if (order() == 1) GTEST_SKIP() << "the Haar filter is its own reverse";
     const auto taps = h();
     const int n = static_cast<int>(taps.size());
-    Extended head = 0, tail = 0;
+    long double head = 0, tail = 0;
     for (int j = 1; j <= order(); ++j) {
         head += taps[j - 1] * taps[j - 1];
         tail += taps[n - j] * taps[n - j];

@@ -67,7 +67,7 @@ std::vector<Extended> RandomSamples(std::mt19937_64& rng, int count, Range range
         switch ((pick >> 1) % 32) {
             case 0:
             case 1:
-                v = negative ? -0.0L : 0.0L;
+                v = negative ? Extended(-0.0L) : Extended(0.0L);
                 continue;
             case 2:
                 exponent = spread % 2 == 0 ? kLowestExponent : kHighestExponent;
@@ -214,7 +214,7 @@ TEST(FastStep, WholeTransformsThroughTheComponentMatchThePlainLoop) {
                         std::vector<Extended> expected;
                         for (const Extended v : RandomSamples(rng, size, Range::DoublePairs)) {
                             const double value = static_cast<double>(v);
-                            expected.push_back(value);
+                            expected.push_back(static_cast<Extended>(value));
                             w.SetElement(static_cast<int>(expected.size()), value);
                         }
                         QTX::PlainTransformLevels(expected, levels, inverse, w.LowPass(), w.HighPass(),

@@ -20,6 +20,7 @@
 #include "QTX_daubechies.h"
 #include "address_space_cap.h"
 #include "QTX_wavelet.h"
+#include "hex.h"
 
 // Counts down the allocations to come; the one at zero throws std::bad_alloc.
 // Negative: no allocation fails.
@@ -91,6 +92,7 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
 #ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
     GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         TWavelet1D w;
@@ -102,6 +104,7 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
         ExpectBadAlloc([&] { w.SingleStep(true); }, unchanged);
         // The forward transform starts with the whole buffer, so nothing runs.
         ExpectBadAlloc([&] { w.TransformLevels(5, false); }, unchanged);
+#if defined(__x86_64__)
         // A caller's x87 control word comes back also when the step leaves by the error.
         const std::uint16_t precision53 = 0x027f;
         asm volatile("fldcw %0" : : "m"(precision53));
@@ -111,6 +114,7 @@ TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
                            asm volatile("fnstcw %0" : "=m"(word));
                            return word == precision53 && unchanged();
                        });
+#endif
         Finish(true, "as expected");
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
@@ -121,6 +125,7 @@ TEST(StepMemoryDeathTest, MultiLevelInverseKeepsTheStepsAlreadyRun) {
 #ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
     GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         // The 22 inverse steps over the stretches of 2 ... 2^22 see only the
@@ -152,6 +157,7 @@ TEST(StepMemoryDeathTest, ANewSizeGivesTheKeptScratchBack) {
 #ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
     GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         TWavelet1D w;
@@ -176,6 +182,7 @@ TEST(StepMemoryDeathTest, ALargerSizeGivesTheKeptScratchBackFirst) {
 #ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
     GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         TWavelet1D w;
@@ -222,8 +229,8 @@ TEST(FilterMemory, NoMemoryForTheFiltersNeverLeavesThemOutOfStepWithOrder) {
         TWavelet1D fresh;
         fresh.SetOrder(order);
         for (std::size_t k = 0; k < table.size(); ++k) {
-            EXPECT_EQ(w.LowPass()[k], fresh.LowPass()[k]) << k;
-            EXPECT_EQ(w.HighPass()[k], fresh.HighPass()[k]) << k;
+            EXPECT_TRUE(SameBits(w.LowPass()[k], fresh.LowPass()[k])) << k;
+            EXPECT_TRUE(SameBits(w.HighPass()[k], fresh.HighPass()[k])) << k;
         }
         // A step after the failure runs on the filters of the order it reports.
         fresh.SetSize(8);

@@ -19,6 +19,7 @@
 #include "QTX_transform_levels.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
+#include "rounded_arithmetic.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
 std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool someBeyond) {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<Extended> values(static_cast<std::size_t>(count));
-    for (Extended& v : values) v = static_cast<Extended>(unit(rng)) * (1.0L + 0x1p-60L);
+    for (Extended& v : values) v = Times(static_cast<Extended>(unit(rng)), 1.0L + 0x1p-60L);
     if (someBeyond)
         for (int i = 0; i < 3; ++i) values[rng() % values.size()] = 0x1p-16000L;
     return values;

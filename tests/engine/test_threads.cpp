@@ -12,6 +12,7 @@
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
+#include "rounded_arithmetic.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
 std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool oneBeyond) {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<Extended> values(static_cast<std::size_t>(count));
-    for (Extended& v : values) v = static_cast<Extended>(unit(rng)) * (1.0L + 0x1p-60L);
+    for (Extended& v : values) v = Times(static_cast<Extended>(unit(rng)), 1.0L + 0x1p-60L);
     if (oneBeyond) values[rng() % values.size()] = 0x1p-16000L;
     return values;
 }

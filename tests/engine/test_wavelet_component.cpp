@@ -22,7 +22,9 @@
 #include "QTX_wavelet.h"
 #include "address_space_cap.h"
 #include "bit_assertions.h"
+#include "rounded_arithmetic.h"
 #include "viewer_sequence.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -109,21 +111,21 @@ TEST(Construction, SingleStepIsInvokableByName) {
 // the known values in the next test. Tolerances follow from the sum of the
 // magnitudes of the terms, u = 2^-64 per rounding.
 TEST(Order, EveryOrderCopiesItsTableAndPairsItWithAnOrthogonalHighPass) {
-    constexpr Extended kUnitRoundoff = std::numeric_limits<Extended>::epsilon() / 2;
+    constexpr long double kUnitRoundoff = 0x1p-64L;
     // sum_k a[k] b[k + shift], formed tap by tap, and how far rounding (and
     // the rounding of the table itself) can move it.
     struct Correlation {
-        Extended sum = 0;
-        Extended tolerance = 0;
+        long double sum = 0;
+        long double tolerance = 0;
     };
     auto correlate = [&](std::span<const Extended> a, std::span<const Extended> b, int shift) {
         Correlation c;
-        Extended magnitudes = 0;
+        long double magnitudes = 0;
         const int taps = static_cast<int>(a.size());
         for (int k = 0; k < taps; ++k) {
             if (k + shift < 0 || k + shift >= taps) continue;
-            c.sum += a[k] * b[k + shift];
-            magnitudes += std::fabs(a[k] * b[k + shift]);
+            c.sum += Wide(a[k]) * Wide(b[k + shift]);
+            magnitudes += std::fabs(Wide(a[k]) * Wide(b[k + shift]));
         }
         c.tolerance = (2 * taps + 4) * kUnitRoundoff * magnitudes;
         return c;
@@ -144,15 +146,15 @@ TEST(Order, EveryOrderCopiesItsTableAndPairsItWithAnOrthogonalHighPass) {
             // h[k] g[k + shift] against its partner h[j] g[j + shift], j = 2N-1-shift-k.
             for (int k = std::max(0, -shift); k < std::min(2 * n, 2 * n - shift); ++k) {
                 const int j = 2 * n - 1 - shift - k;
-                const Extended term = h[k] * g[k + shift], partner = h[j] * g[j + shift];
-                ASSERT_TRUE(SameBits(term, -partner))
+                const Extended term = Times(h[k], g[k + shift]), partner = Times(h[j], g[j + shift]);
+                ASSERT_TRUE(SameBits(term, Negated(partner)))
                     << "shift " << shift << ", taps " << k << " and " << j << ": " << Hex(term) << " + " << Hex(partner);
             }
         }
-        Extended sum = 0, magnitudes = 0;
-        for (Extended tap : g) {
-            sum += tap;
-            magnitudes += std::fabs(tap);
+        long double sum = 0, magnitudes = 0;
+        for (const Extended& tap : g) {
+            sum += Wide(tap);
+            magnitudes += std::fabs(Wide(tap));
         }
         EXPECT_NEAR(sum, 0.0L, (2 * n + 4) * kUnitRoundoff * magnitudes) << Hex(sum);
     }
@@ -175,15 +177,15 @@ TEST(Order, HighPassOfLowOrdersHasTheKnownValues) {
         w.SetOrder(row.order);
         ASSERT_EQ(w.HighPass().size(), row.high.size());
         for (std::size_t k = 0; k < row.high.size(); ++k)
-            EXPECT_NEAR(w.HighPass()[k], row.high[k], 2e-19L * std::fabs(row.high[k]))
+            EXPECT_NEAR(Wide(w.HighPass()[k]), row.high[k], 2e-19L * std::fabs(row.high[k]))
                 << "order " << row.order << " k " << k << ": " << Hex(w.HighPass()[k]);
     }
     w.SetOrder(30);
     ASSERT_EQ(w.LowPass().size(), 60u);
     ASSERT_EQ(w.HighPass().size(), 60u);
-    EXPECT_EQ(w.HighPass()[0], w.LowPass()[59]);
-    EXPECT_EQ(w.HighPass()[59], -w.LowPass()[0]);
-    EXPECT_NEAR(w.HighPass()[0], -7.7379426309544057087e-15L, 2e-19L * 7.74e-15L);
+    EXPECT_TRUE(SameBits(w.HighPass()[0], w.LowPass()[59]));
+    EXPECT_TRUE(SameBits(w.HighPass()[59], Negated(w.LowPass()[0])));
+    EXPECT_NEAR(Wide(w.HighPass()[0]), -7.7379426309544057087e-15L, 2e-19L * 7.74e-15L);
 }
 
 // Both setters raise the component's own error, which a caller can catch as
@@ -248,7 +250,7 @@ TEST(Size, WritingTheCurrentSizeClearsTheBuffer) {
     Load(w, {1, 2, 3, 4});
     w.ZeroData();
     EXPECT_EQ(Elements(w), (std::vector<double>{0, 0, 0, 0}));
-    EXPECT_FALSE(std::signbit(w.Data()[0]));
+    EXPECT_FALSE(std::signbit(Wide(w.Data()[0])));
 }
 
 // Runs in a child process whose address space is capped just above what it
@@ -257,6 +259,7 @@ TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
 #ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
     GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
 #else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         TWavelet1D w;
@@ -287,11 +290,11 @@ TEST(Elements, WideningIsExactAndNarrowingRoundsToNearest) {
     w.SetOrder(1);
     const double tiny = 4.9406564584124654e-324;
     w.SetElement(1, tiny);
-    EXPECT_EQ(w.Data()[0], static_cast<Extended>(tiny));
+    EXPECT_TRUE(SameBits(w.Data()[0], static_cast<Extended>(tiny)));
     w.SetElement(1, 1.0);
     w.SetElement(2, 0.0);
     w.SingleStep(false);  // both elements become h_0 = 1/sqrt 2 in Extended
-    EXPECT_EQ(w.Data()[0], w.LowPass()[0]);
+    EXPECT_TRUE(SameBits(w.Data()[0], w.LowPass()[0]));
     EXPECT_EQ(w.GetElement(1), 0.7071067811865476);
     EXPECT_EQ(w.GetElement(2), 0.7071067811865476);
 }
@@ -304,7 +307,7 @@ TEST(Elements, ValuesBeyondTheDoubleRangeReadAsInfinity) {
     w.SetElement(1, 1.5e308);
     w.SetElement(2, 1.5e308);
     w.SingleStep(false);  // (x + x)/sqrt 2 exceeds the double range, not Extended's
-    EXPECT_TRUE(std::isfinite(w.Data()[0]));
+    EXPECT_TRUE(std::isfinite(Wide(w.Data()[0])));
     EXPECT_EQ(w.GetElement(1), HUGE_VAL);
     w.SetElement(2, std::nan(""));
     EXPECT_TRUE(std::isnan(w.GetElement(2)));
@@ -342,16 +345,16 @@ using F = std::span<const Extended>;
 const StepCase kStepCases[] = {
     {"forward_wrap_first", wseWrap, false, 1, [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
     {"forward_zero_first", wseZeroPad, false, 1, [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
-    {"forward_sym_first", wseSymmetric, false, 1, [](F h, F g) { return std::vector<Extended>{h[1] + h[2], h[0], 0, 0, g[1] + g[2], g[0], 0, 0}; }},
+    {"forward_sym_first", wseSymmetric, false, 1, [](F h, F g) { return std::vector<Extended>{Plus(h[1], h[2]), h[0], 0, 0, Plus(g[1], g[2]), g[0], 0, 0}; }},
     {"forward_wrap_last", wseWrap, false, 8, [](F h, F g) { return std::vector<Extended>{h[1], 0, 0, h[3], g[1], 0, 0, g[3]}; }},
     {"forward_zero_last", wseZeroPad, false, 8, [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
     {"forward_sym_last", wseSymmetric, false, 8, [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
     {"inverse_wrap_approx", wseWrap, true, 1, [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, h[0], h[1]}; }},
     {"inverse_zero_approx", wseZeroPad, true, 1, [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_sym_approx", wseSymmetric, true, 1, [](F h, F) { return std::vector<Extended>{h[1] + h[2], h[0] + h[3], 0, 0, 0, 0, 0, 0}; }},
+    {"inverse_sym_approx", wseSymmetric, true, 1, [](F h, F) { return std::vector<Extended>{Plus(h[1], h[2]), Plus(h[0], h[3]), 0, 0, 0, 0, 0, 0}; }},
     {"inverse_wrap_detail", wseWrap, true, 5, [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, g[0], g[1]}; }},
     {"inverse_zero_detail", wseZeroPad, true, 5, [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_sym_detail", wseSymmetric, true, 5, [](F, F g) { return std::vector<Extended>{g[1] + g[2], g[0] + g[3], 0, 0, 0, 0, 0, 0}; }},
+    {"inverse_sym_detail", wseSymmetric, true, 5, [](F, F g) { return std::vector<Extended>{Plus(g[1], g[2]), Plus(g[0], g[3]), 0, 0, 0, 0, 0, 0}; }},
     {"inverse_wrap_last_approx", wseWrap, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
     {"inverse_zero_last_approx", wseZeroPad, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
     {"inverse_sym_last_approx", wseSymmetric, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
@@ -362,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(AllModes, StepTaps, ::testing::ValuesIn(kStepCases),
 // Forms sum_k f[k] * x[meet[k]] tap by tap, as the step does.
 Extended TapSum(F f, const std::vector<int>& meet, const Extended* x) {
     Extended sum = 0;
-    for (std::size_t k = 0; k < meet.size(); ++k) sum += f[k] * x[meet[k]];
+    for (std::size_t k = 0; k < meet.size(); ++k) sum = Plus(sum, Times(f[k], x[meet[k]]));
     return sum;
 }
 
@@ -525,8 +528,8 @@ TEST(Synthesis, WrapModeIsOrthonormalForEveryOrder) {
             w.SetOrder(n);
             w.SetElement(c, 1.0);
             w.InverseLevels(10);
-            Extended energy = 0;
-            for (Extended v : w.Data()) energy += v * v;
+            long double energy = 0;
+            for (const Extended& v : w.Data()) energy += Wide(v) * Wide(v);
             EXPECT_NEAR(static_cast<double>(energy), 1.0, 1e-15);
             w.TransformLevels(10, false);
             for (int i = 1; i <= 1024; ++i) ASSERT_NEAR(w.GetElement(i), i == c ? 1.0 : 0.0, 1e-15) << i;

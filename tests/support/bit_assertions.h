@@ -32,8 +32,8 @@ template <typename Value>
 
 // Two sequences with the same bits, element by element; a failure names the
 // first mismatches in hex.
-inline ::testing::AssertionResult SameBits(std::span<const long double> expected,
-                                           std::span<const long double> actual) {
+inline ::testing::AssertionResult SameBits(std::span<const Extended> expected,
+                                           std::span<const Extended> actual) {
     return bit_assertions_detail::SameSequence(expected, actual);
 }
 inline ::testing::AssertionResult SameBits(std::span<const double> expected, std::span<const double> actual) {

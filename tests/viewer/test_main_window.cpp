@@ -9,6 +9,7 @@
 
 #include "scroll_bar_parts.h"
 #include "viewer_test_support.h"
+#include "wide_value.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(MainWindowTest, IsBuiltAsDesignedAndComputesNothingBeforeShow) {
     EXPECT_EQ(form->DWT1->Size(), 1024);
     EXPECT_EQ(form->DWT1->SignalExtMode(), wseWrap);
     EXPECT_EQ(form->DWT1->WaveletFamily(), wlfDaubechies);
-    for (Extended v : form->DWT1->Data()) ASSERT_EQ(v, 0.0L);
+    for (const Extended& v : form->DWT1->Data()) ASSERT_EQ(Wide(v), 0.0L);
     EXPECT_EQ(form->RC1->DisplayList().Size(), 0u);
     EXPECT_EQ(form->NLabCoeff->Value(), 0.0);
 }
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(form->NLabOrder->Value(), 31.0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), form->RC1->DisplayList().Items().begin(),
                            form->RC1->DisplayList().Items().end()));
-    for (Extended v : form->DWT1->Data()) ASSERT_EQ(v, 0.0L);  // cleared before the order was written
+    for (const Extended& v : form->DWT1->Data()) ASSERT_EQ(Wide(v), 0.0L);  // cleared before the order was written
 
     // The window stays usable.
     QTest::keyClick(form->SBarOrder, Qt::Key_Home);
