@@ -46,11 +46,12 @@ function(basisview_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   basisview_target_options(${name})
-  set(properties LABELS ${ARG_LABEL})
-  # Under a cross build's emulator a test can tell (address_space_cap.h).
+  # A cross build's tests run under its emulator, and know it: a child they
+  # start runs through it too (address_space_cap.h, tests/basisdump).
   if(CMAKE_CROSSCOMPILING_EMULATOR)
-    list(APPEND ARG_ENVIRONMENT "BASISVIEW_UNDER_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+    target_compile_definitions(${name} PRIVATE BASISVIEW_TEST_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")
   endif()
+  set(properties LABELS ${ARG_LABEL})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()

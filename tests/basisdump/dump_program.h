@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,16 +17,15 @@ struct DumpRun {
 // How the process is set up beyond its arguments.
 struct DumpProcessSetup {
     // Runs in the child before basisdump starts (limits, closed descriptors).
-    std::function<void()> inChild;
+    std::function<void()> inChild{};
     // Standard output goes to this file (in the test's folder) when given.
-    QString standardOutputFile;
+    QString standardOutputFile{};
+    // Runs in the test once, when the first bytes of standard output have come.
+    std::function<void()> onFirstOutput{};
 };
 
-// Starts basisdump with `arguments` in `process`: through the emulator that
-// CTest names in BASISVIEW_UNDER_EMULATOR, if any (a cross build's tests).
-void StartDumpProgram(QProcess& process, const QStringList& arguments);
-
-// Runs basisdump with `arguments` in `folder` (the test's own, when given).
+// Runs basisdump with `arguments` in `folder` (the test's own, when given);
+// in a cross build through its emulator.
 DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder = {},
                        const DumpProcessSetup& setup = {});
 

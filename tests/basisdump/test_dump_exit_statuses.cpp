@@ -112,20 +112,17 @@ TEST(DumpExitStatus, WritingFailedIsOneWithTheSystemsReason) {
 TEST(DumpExitStatus, TargetThatAppearsMeanwhileIsThreeAndStaysAsItIs) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess process;
-    process.setWorkingDirectory(folder.path());
-    StartDumpProgram(
-        process, {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"});
-    ASSERT_TRUE(process.waitForReadyRead(120000));
-    {
+    DumpProcessSetup setup;
+    setup.onFirstOutput = [&] {
         QFile other(folder.filePath("late.svg"));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("another run's file");
-    }
-    ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 3);
-    const QByteArray err = process.readAllStandardError();
-    EXPECT_EQ(err,
+    };
+    const DumpRun run = RunDumpProgram(
+        {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"}, folder.path(),
+        setup);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err,
               "basisdump: 'late.svg' appeared while basisdump was writing it; it was left as "
               "it is\n");
     QFile other(folder.filePath("late.svg"));
@@ -135,8 +132,10 @@ TEST(DumpExitStatus, TargetThatAppearsMeanwhileIsThreeAndStaysAsItIs) {
 }
 
 TEST(DumpExitStatus, OutOfMemoryIsFourAndSaysWhatCouldNotBeComputed) {
-#ifdef DUMP_UNDER_ASAN
+#if defined(DUMP_UNDER_ASAN)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the cap allows";
+#elif defined(BASISVIEW_TEST_EMULATOR)
+    GTEST_SKIP() << "the cap would fall on " BASISVIEW_TEST_EMULATOR ", which maps the program's memory its own way";
 #else
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

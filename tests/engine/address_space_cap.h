@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <fstream>
 
 // The address and thread sanitizers reserve far more address space than any
@@ -22,13 +21,15 @@
 #endif
 
 // Why the capped child cannot run here, or nullptr. Under a user-mode
-// emulator (a cross build's tests, BASISVIEW_UNDER_EMULATOR set by CTest) the
-// death test's child is the test binary run afresh, which the kernel cannot
-// start by itself, and the emulator's own mappings would count to the cap.
+// emulator (a cross build's tests, BASISVIEW_TEST_EMULATOR) the death test's
+// child is the test binary run afresh, which the kernel cannot start by
+// itself, and the emulator's own mappings would count to the cap.
 inline const char* WhyNoCappedChild() {
-    if (std::getenv("BASISVIEW_UNDER_EMULATOR") != nullptr)
-        return "the test binary runs under an emulator: its death-test child cannot be started";
+#ifdef BASISVIEW_TEST_EMULATOR
+    return "the test binary runs under " BASISVIEW_TEST_EMULATOR ": its death-test child cannot be started";
+#else
     return nullptr;
+#endif
 }
 
 // Caps the address space at what the process maps now plus `headroom`.

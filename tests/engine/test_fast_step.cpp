@@ -34,7 +34,7 @@ Extended FromBits(bool negative, int exponentField, std::uint64_t significand) {
     Extended v = 0.0L;
     const std::uint16_t signAndExponent =
         static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponentField & 0x7fff));
-    std::memcpy(&v, &significand, 8);
+    std::memcpy(static_cast<void*>(&v), &significand, 8);
     std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &signAndExponent, 2);
     return v;
 }
