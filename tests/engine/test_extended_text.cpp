@@ -152,3 +152,32 @@ TEST(ExtendedText, ConversionsWithDoubleAreTheX87s) {
             << BitsText(value) << ": " << Hex(narrowed) << " vs " << Hex(expected);
     }
 }
+
+// To long double and back gives the same bits for every valid encoding (a
+// pseudo-denormal the same value), with the sign the bits say: on x86-64 the
+// two are one type; where long double is binary128 this checks the
+// conversions both ways.
+TEST(ExtendedText, LongDoubleHoldsEveryValueExactly) {
+    for (const Extended& value : Encodings()) {
+        const QTX::PortableExtended bits = QTX::LoadExtended(&value);
+        const int field = bits.signExponent & 0x7fff;
+        const bool integerBit = (bits.significand >> 63) != 0;
+        if ((field != 0 && !integerBit) || (field == 0x7fff && (bits.significand << 1) == 0 && !integerBit))
+            continue;  // invalid encodings read as NaN
+        const long double wide = static_cast<long double>(value);
+#ifdef QTX_EXTENDED_IS_LONG_DOUBLE
+        const Extended back = wide;
+#else
+        const Extended back = Extended::NearestTo(wide);
+#endif
+        const bool pseudoDenormal = field == 0 && integerBit;
+        if (pseudoDenormal) {
+            EXPECT_EQ(static_cast<long double>(back), wide) << BitsText(value) << " came back as " << BitsText(back);
+            continue;
+        }
+        ASSERT_TRUE(SameBits(back, value)) << BitsText(value) << " came back as " << BitsText(back);
+        if (field != 0x7fff) {  // a finite value: its sign as the bits say
+            EXPECT_EQ(std::signbit(wide), (bits.signExponent >> 15) != 0) << BitsText(value);
+        }
+    }
+}
