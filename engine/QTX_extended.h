@@ -15,7 +15,8 @@ using Extended = long double;
 
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "Extended must be the x87 80-bit format with a 64-bit significand");
-static_assert(std::numeric_limits<Extended>::is_iec559, "Extended must be IEEE-style binary floating point");
+static_assert(std::numeric_limits<Extended>::is_iec559,
+              "Extended must be IEEE-style binary floating point");
 
 #else
 
@@ -29,7 +30,8 @@ static_assert(std::numeric_limits<Extended>::is_iec559, "Extended must be IEEE-s
 // Like a long double on x86-64, a slot is 16 bytes, 16-aligned, the six
 // bytes after the value unused and zero.
 static_assert(std::endian::native == std::endian::little, "Extended slots are little-endian");
-static_assert(std::numeric_limits<long double>::digits == 113 && std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 113 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
               "long double must be IEEE binary128 where Extended is not long double");
 
 struct alignas(16) Extended {
@@ -42,7 +44,8 @@ struct alignas(16) Extended {
     // literals are exact) and the tests' constants read the same. Only at
     // compile time: long double arithmetic has no place in Extended values.
     consteval Extended(long double value) : Extended(FromLiteral(value)) {}
-    constexpr explicit Extended(double value) : Extended(FromQuad(static_cast<long double>(value))) {}
+    constexpr explicit Extended(double value)
+        : Extended(FromQuad(static_cast<long double>(value))) {}
 
     // The exact value; the x87's invalid encodings (unnormals, pseudo-NaN,
     // pseudo-infinity) read as the quiet NaN of their sign, as the x87 unit
@@ -144,12 +147,14 @@ private:
         const Quad quadInfinity = Quad{kQuadExponentMask} << kQuadFractionBits;
         if (field == 0x7fff) {
             const std::uint64_t fraction = significand << 1;
-            if (!integerBit) return std::bit_cast<long double>(sign | quadInfinity | (Quad{1} << 111));
+            if (!integerBit)
+                return std::bit_cast<long double>(sign | quadInfinity | (Quad{1} << 111));
             if (fraction == 0) return std::bit_cast<long double>(sign | quadInfinity);
             // A NaN: its payload, quiet or not, at the top of the quad's.
             return std::bit_cast<long double>(sign | quadInfinity | (Quad{fraction >> 1} << 49));
         }
-        if (field != 0 && !integerBit) return std::bit_cast<long double>(sign | quadInfinity | (Quad{1} << 111));
+        if (field != 0 && !integerBit)
+            return std::bit_cast<long double>(sign | quadInfinity | (Quad{1} << 111));
         if (significand == 0) return std::bit_cast<long double>(sign);
         // significand * 2^(e - 63), with e = field - 16383, or -16382 for
         // a subnormal or a pseudo-denormal.
@@ -160,8 +165,10 @@ private:
         // exponent is -16382); its subnormals, down to 2^-16445, are the
         // quad's subnormals.
         if (unbiased >= -16382) {
-            const Quad fraction = (Quad{significand} << (kQuadFractionBits - lead)) & ((Quad{1} << kQuadFractionBits) - 1);
-            return std::bit_cast<long double>(sign | (Quad(unbiased + 16383) << kQuadFractionBits) | fraction);
+            const Quad fraction = (Quad{significand} << (kQuadFractionBits - lead)) &
+                                  ((Quad{1} << kQuadFractionBits) - 1);
+            return std::bit_cast<long double>(sign | (Quad(unbiased + 16383) << kQuadFractionBits) |
+                                              fraction);
         }
         // A quad subnormal: value = fraction * 2^-16494.
         const int shiftUp = e - 63 + 16494;  // significand * 2^shiftUp

@@ -47,21 +47,25 @@ bool ReadSome(int fd, QByteArray& into) {
 
 }  // namespace
 
-DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder, const DumpProcessSetup& setup) {
+DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder,
+                       const DumpProcessSetup& setup) {
     DumpRun run;
     CommandLine line = DumpCommandLine(arguments);
     const std::string workingFolder = folder.toStdString();
     const std::string outputFile = setup.standardOutputFile.toStdString();
     int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+        pipe2(errPipe, O_CLOEXEC) != 0) {
         run.err = "no pipe for basisdump";
         return run;
     }
     const pid_t child = fork();
     if (child == 0) {
         int out = outPipe[1];
-        if (!outputFile.empty()) out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(errPipe[1], STDERR_FILENO) < 0) _exit(126);
+        if (!outputFile.empty())
+            out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(errPipe[1], STDERR_FILENO) < 0)
+            _exit(126);
         dup2(inPipe[0], STDIN_FILENO);  // at its end at once: nothing is written to it
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
         if (setup.inChild) setup.inChild();
@@ -85,7 +89,8 @@ DumpRun RunDumpProgram(const QStringList& arguments, const QString& folder, cons
     bool firstOutputSeen = false, timedOut = false;
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;

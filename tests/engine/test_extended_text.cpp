@@ -33,7 +33,8 @@ std::string BitsText(const Extended& value) {
     std::memcpy(&significand, &value, 8);
     std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
     char text[40];
-    std::snprintf(text, sizeof text, "%04x:%016llx", signExponent, static_cast<unsigned long long>(significand));
+    std::snprintf(text, sizeof text, "%04x:%016llx", signExponent,
+                  static_cast<unsigned long long>(significand));
     return text;
 }
 
@@ -58,7 +59,8 @@ std::vector<Extended> Encodings() {
     std::mt19937_64 rng(20261225);
     for (int i = 0; i < 4000; ++i) {
         const std::uint64_t bits = rng();
-        values.push_back(FromBits(rng() >> (bits % 64 < 8 ? bits % 64 : 0), static_cast<std::uint16_t>(rng())));
+        values.push_back(
+            FromBits(rng() >> (bits % 64 < 8 ? bits % 64 : 0), static_cast<std::uint16_t>(rng())));
     }
     return values;
 }
@@ -80,9 +82,9 @@ constexpr Printed kPrinted[] = {
     {0x8000000000000000ull, 0xffff, "-inf", "-inf"},
     {0xc000000000000000ull, 0x7fff, "nan", "nan"},
     {0xc000000000000001ull, 0xffff, "-nan", "-nan"},
-    {0x4000000000000000ull, 0x7fff, "nan", "nan"},         // pseudo-NaN
-    {0, 0x7fff, "nan", "nan"},                             // pseudo-infinity
-    {0x1234500000000000ull, 1, "nan", "nan"},              // unnormal
+    {0x4000000000000000ull, 0x7fff, "nan", "nan"},  // pseudo-NaN
+    {0, 0x7fff, "nan", "nan"},                      // pseudo-infinity
+    {0x1234500000000000ull, 1, "nan", "nan"},       // unnormal
     {0x8000000000000000ull, 0x3fff, "0x8p-3", "1"},
     {0xcccccccccccccccdull, 0x3ffb, "0xc.ccccccccccccccdp-7", "0.100000000000000000001"},
     {0x0000000ff7e2e3f5ull, 0x8000, "-0x0.000000ff7e2e3f5p-16385", "-2.49999999999013313e-4940"},
@@ -115,13 +117,19 @@ TEST(ExtendedText, HexTextIsWhatPrintfPrintsForEveryEncoding) {
 // rules: as many digits as needed and more, subnormal and largest values,
 // and the filter tables' exact hex form.
 TEST(ExtendedText, LiteralsHaveTheX86Bits) {
-    const Extended literals[] = {0.1L, -2.5e-4940L, 1e4932L, 0.70710678118654752440L, 3.6e-4951L,
-                                 1.18973149535723176502e+4932L, 0xb.504f333f9de6484p-4L};
+    const Extended literals[] = {0.1L,
+                                 -2.5e-4940L,
+                                 1e4932L,
+                                 0.70710678118654752440L,
+                                 3.6e-4951L,
+                                 1.18973149535723176502e+4932L,
+                                 0xb.504f333f9de6484p-4L};
     const char* expected[] = {"0xc.ccccccccccccccdp-7",     "-0x0.000000ff7e2e3f5p-16385",
                               "0xd.72cb2a95c7ef6cdp+16380", "0xb.504f333f9de6484p-4",
                               "0x0.000000000000001p-16385", "0xf.fffffffffffffffp+16380",
                               "0xb.504f333f9de6484p-4"};
-    for (std::size_t i = 0; i < std::size(literals); ++i) EXPECT_EQ(QTX::ExtendedHexText(literals[i]), expected[i]) << i;
+    for (std::size_t i = 0; i < std::size(literals); ++i)
+        EXPECT_EQ(QTX::ExtendedHexText(literals[i]), expected[i]) << i;
 }
 
 // To and from double against the portable arithmetic's conversions, which
@@ -129,8 +137,15 @@ TEST(ExtendedText, LiteralsHaveTheX86Bits) {
 // valid Extended rounded to nearest once.
 TEST(ExtendedText, ConversionsWithDoubleAreTheX87s) {
     std::mt19937_64 rng(7);
-    std::vector<double> doubles = {0.0,     -0.0,    1.0,      4.9406564584124654e-324, -2.2250738585072014e-308,
-                                   1.5e308, HUGE_VAL, -HUGE_VAL, std::nan("")};
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   4.9406564584124654e-324,
+                                   -2.2250738585072014e-308,
+                                   1.5e308,
+                                   HUGE_VAL,
+                                   -HUGE_VAL,
+                                   std::nan("")};
     for (int i = 0; i < 4000; ++i) {
         const std::uint64_t bits = rng();
         double d;
@@ -141,7 +156,8 @@ TEST(ExtendedText, ConversionsWithDoubleAreTheX87s) {
         const Extended widened = static_cast<Extended>(d);
         Extended expected;
         QTX::StoreExtended(&expected, QTX::FromDouble(d));
-        ASSERT_TRUE(SameBits(widened, expected)) << Hex(d) << ": " << Hex(widened) << " vs " << Hex(expected);
+        ASSERT_TRUE(SameBits(widened, expected))
+            << Hex(d) << ": " << Hex(widened) << " vs " << Hex(expected);
     }
     for (const Extended& value : Encodings()) {
         const QTX::PortableExtended loaded = QTX::LoadExtended(&value);
@@ -162,7 +178,8 @@ TEST(ExtendedText, LongDoubleHoldsEveryValueExactly) {
         const QTX::PortableExtended bits = QTX::LoadExtended(&value);
         const int field = bits.signExponent & 0x7fff;
         const bool integerBit = (bits.significand >> 63) != 0;
-        if ((field != 0 && !integerBit) || (field == 0x7fff && (bits.significand << 1) == 0 && !integerBit))
+        if ((field != 0 && !integerBit) ||
+            (field == 0x7fff && (bits.significand << 1) == 0 && !integerBit))
             continue;  // invalid encodings read as NaN
         const long double wide = static_cast<long double>(value);
 #ifdef QTX_EXTENDED_IS_LONG_DOUBLE
@@ -172,7 +189,8 @@ TEST(ExtendedText, LongDoubleHoldsEveryValueExactly) {
 #endif
         const bool pseudoDenormal = field == 0 && integerBit;
         if (pseudoDenormal) {
-            EXPECT_EQ(static_cast<long double>(back), wide) << BitsText(value) << " came back as " << BitsText(back);
+            EXPECT_EQ(static_cast<long double>(back), wide)
+                << BitsText(value) << " came back as " << BitsText(back);
             continue;
         }
         ASSERT_TRUE(SameBits(back, value)) << BitsText(value) << " came back as " << BitsText(back);

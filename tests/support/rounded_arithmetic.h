@@ -28,10 +28,12 @@ inline Extended Stored(QTX::PortableExtended x) {
 }  // namespace rounded_arithmetic_detail
 
 inline Extended Plus(const Extended& a, const Extended& b) {
-    return rounded_arithmetic_detail::Stored(QTX::Add(QTX::LoadExtended(&a), QTX::LoadExtended(&b)));
+    return rounded_arithmetic_detail::Stored(
+        QTX::Add(QTX::LoadExtended(&a), QTX::LoadExtended(&b)));
 }
 inline Extended Times(const Extended& a, const Extended& b) {
-    return rounded_arithmetic_detail::Stored(QTX::Multiply(QTX::LoadExtended(&a), QTX::LoadExtended(&b)));
+    return rounded_arithmetic_detail::Stored(
+        QTX::Multiply(QTX::LoadExtended(&a), QTX::LoadExtended(&b)));
 }
 inline Extended Negated(const Extended& a) {
     return rounded_arithmetic_detail::Stored(QTX::Negate(QTX::LoadExtended(&a)));
