@@ -836,12 +836,12 @@ void SharedSteps::Run() {
     RunTeam(threads, work);
 }
 
-// A block of a shared step gets at least this share of a thread's least
-// work (StepSharing::minBlockProducts): the steps just long enough to share
-// would otherwise be cut into blocks of a microsecond or two, which cost
-// more to hand from thread to thread than they take (README, "How a call is
-// shared").
-constexpr int kLeastBlockShare = 4;
+// No block of a shared step has fewer products than a thread's least share
+// (StepSharing::minBlockProducts) divided by this: the steps just long
+// enough to share would otherwise be cut into blocks of a microsecond or
+// two, which cost more to hand from thread to thread than they take
+// (README, "How a call is shared").
+constexpr int kLeastBlockShareDivisor = 4;
 
 int StepBlocks(int length, int taps, StepSharing sharing) {
     const int threads = StepThreads(length, taps, sharing);
@@ -849,9 +849,11 @@ int StepBlocks(int length, int taps, StepSharing sharing) {
     // A few blocks a thread, taken as threads come free, so that a helper
     // that starts late or runs slowly holds up nobody.
     const std::int64_t products = static_cast<std::int64_t>(length) * taps;
-    const std::int64_t least = std::max<std::int64_t>(sharing.minBlockProducts / kLeastBlockShare, 1);
-    return static_cast<int>(std::min<std::int64_t>(
-        {threads * kBlocksPerThread, length / 4, std::max<std::int64_t>(products / least, threads)}));
+    const std::int64_t leastProducts =
+        std::max<std::int64_t>(sharing.minBlockProducts / kLeastBlockShareDivisor, 1);
+    const std::int64_t byProducts = std::max<std::int64_t>(products / leastProducts, threads);
+    return static_cast<int>(
+        std::min<std::int64_t>({threads * kBlocksPerThread, length / 4, byProducts}));
 }
 
 void RunStep(const StepRequest& r) {
