@@ -81,8 +81,9 @@ private:
     std::vector<StepRequest> requests_;
 };
 
-// The blocks a step of `length` values on `threads` threads is cut into.
-int StepBlocks(int length, int threads);
+// The blocks a step of `length` values and `taps` taps is cut into when it
+// shares its work as `sharing` allows (1: it runs alone).
+int StepBlocks(int length, int taps, StepSharing sharing);
 
 // Each exact double pair in the 16-byte slots pairs[first ... last-1] back
 // as the Extended value hi + lo, in place.

@@ -555,7 +555,7 @@ void Plan(const StepRequest& r, PlannedStep& step) {
     const int length = r.length;
     const int taps = static_cast<int>(r.lowPass.size());
     step.threads = StepThreads(length, taps, r.sharing);
-    step.blocks = StepBlocks(length, step.threads);
+    step.blocks = StepBlocks(length, taps, r.sharing);
     const int order = taps / 2;
     for (int s = 0; s < taps; ++s) {
         if (!r.inverse) {
@@ -836,10 +836,24 @@ void SharedSteps::Run() {
     RunTeam(threads, work);
 }
 
-int StepBlocks(int length, int threads) {
+// No block of a shared step has fewer products than a thread's least share
+// (StepSharing::minBlockProducts) divided by this: the steps just long
+// enough to share would otherwise be cut into blocks of a microsecond or
+// two, which cost more to hand from thread to thread than they take
+// (README, "How a call is shared").
+constexpr int kLeastBlockShareDivisor = 4;
+
+int StepBlocks(int length, int taps, StepSharing sharing) {
+    const int threads = StepThreads(length, taps, sharing);
+    if (threads == 1) return 1;
     // A few blocks a thread, taken as threads come free, so that a helper
     // that starts late or runs slowly holds up nobody.
-    return threads == 1 ? 1 : std::min(threads * kBlocksPerThread, length / 4);
+    const std::int64_t products = static_cast<std::int64_t>(length) * taps;
+    const std::int64_t leastProducts =
+        std::max<std::int64_t>(sharing.minBlockProducts / kLeastBlockShareDivisor, 1);
+    const std::int64_t byProducts = std::max<std::int64_t>(products / leastProducts, threads);
+    return static_cast<int>(
+        std::min<std::int64_t>({threads * kBlocksPerThread, length / 4, byProducts}));
 }
 
 void RunStep(const StepRequest& r) {

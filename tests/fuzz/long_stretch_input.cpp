@@ -42,7 +42,7 @@ Operation Call(OperationKind kind, int number = 0, bool inverse = false) {
 
 // How many blocks the component cuts a step over `length` elements into.
 int ComponentBlocks(int length, int order, int threads) {
-    return QTX::StepBlocks(length, QTX::StepThreads(length, 2 * order, {threads}));
+    return QTX::StepBlocks(length, 2 * order, {threads});
 }
 
 int Place(ByteReader& in, int size, int order, int threads) {
