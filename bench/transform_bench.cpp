@@ -107,6 +107,22 @@ std::string ScalingBenchmarkName(int threads, int log2Size, int order) {
            "/size:2^" + std::to_string(log2Size) + "/order:" + std::to_string(order);
 }
 
+std::string ArithmeticBenchmarkName(int threads) {
+    return "arithmetic/threads:" + (threads == 0 ? std::string("all") : std::to_string(threads)) + "/size:2^" +
+           std::to_string(kArithmeticLog2Size) + "/order:" + std::to_string(kArithmeticOrder);
+}
+
+void RegisterArithmeticBenchmarks() {
+    for (const int threads : kArithmeticThreadCounts)
+        benchmark::RegisterBenchmark(ArithmeticBenchmarkName(threads).c_str(), EngineOn, kArithmeticLog2Size,
+                                     kArithmeticOrder, threads)
+            ->Unit(benchmark::kNanosecond)
+            ->UseRealTime()
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+}
+
 void RegisterTransformBenchmarks() {
     for (const int log2Size : kTransformLog2Sizes) {
         for (const int order : kTransformOrders) {

@@ -22,3 +22,13 @@ inline constexpr int kScalingThreadCounts[] = {2, 4, 8, 0};
 std::string ScalingBenchmarkName(int threads, int log2Size, int order);
 
 void RegisterTransformBenchmarks();
+
+// The arithmetic comparison (scripts/run-bench --arithmetic): the engine's
+// whole transform at 2^20, order 10, on one thread and on all (0), in a
+// program linked to one arithmetic; the runner sets the x87 build and the
+// portable one side by side.
+inline constexpr int kArithmeticLog2Size = 20;
+inline constexpr int kArithmeticOrder = 10;
+inline constexpr int kArithmeticThreadCounts[] = {1, 0};
+std::string ArithmeticBenchmarkName(int threads);
+void RegisterArithmeticBenchmarks();

@@ -261,6 +261,188 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     return {hi | (static_cast<std::uint64_t>(carry) << 63), static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
 }
 
+// The kernel's form of an operand: the three fields of the 80-bit format
+// apart, decoded once. Any encoding unpacks and packs back to itself; the
+// scaled sums below take normal values only (exponent 1 ... 0x7ffe,
+// integer bit set).
+struct UnpackedExtended {
+    std::uint64_t significand = 0;
+    std::uint64_t exponent = 0;  // biased, 0 ... 0x7fff
+    std::uint64_t sign = 0;      // 0, or all ones when the sign bit is set
+
+    friend bool operator==(const UnpackedExtended&, const UnpackedExtended&) = default;
+};
+
+inline UnpackedExtended Unpack(PortableExtended x) {
+    return {x.significand, x.signExponent & portable_detail::kExponentMask,
+            0 - static_cast<std::uint64_t>(x.signExponent >> 15)};
+}
+
+inline PortableExtended Pack(UnpackedExtended x) {
+    return {x.significand, static_cast<std::uint16_t>((x.sign & portable_detail::kSignBit) | x.exponent)};
+}
+
+namespace portable_detail {
+
+// The top 64 bits of hi:lo rounded to nearest, ties to even, hi's top bit
+// set; 0 when the rounding carries out. (lo + half - 1 + the last bit kept
+// carries exactly when the bits below are more than half, or half with an
+// odd last bit.)
+[[gnu::always_inline]] inline std::uint64_t RoundedTop(std::uint64_t hi, std::uint64_t lo) {
+    const std::uint64_t increment = ((std::uint64_t{1} << 63) - 1) + (hi & 1);
+    return hi + static_cast<std::uint64_t>(lo + increment < increment);
+}
+
+// The product of two normal significands rounded to 64 bits (0 when the
+// rounding carries out), and all ones in `top` when it reached 2^127 before
+// the rounding (then its exponent is one more). Masks, not selections: gcc
+// makes branches of some of those, and which binade a product falls in is
+// as good as random.
+struct RoundedProduct {
+    std::uint64_t significand;
+    std::uint64_t top;
+};
+
+[[gnu::always_inline]] inline RoundedProduct RoundProduct(std::uint64_t a, std::uint64_t b) {
+    const Uint128 product = static_cast<Uint128>(a) * b;
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const auto low = static_cast<std::uint64_t>(product);
+    // In [2^126, 2^128): the top bit at 127 as it is, or brought there by
+    // adding the product to itself.
+    const std::uint64_t top = 0 - (high >> 63);
+    const std::uint64_t normalHigh = high + ((high + (low >> 63)) & ~top);
+    const std::uint64_t normalLow = low + (low & ~top);
+    return {RoundedTop(normalHigh, normalLow), top};
+}
+
+}  // namespace portable_detail
+
+// A sum held exactly as a two's complement integer T of 128 bits (high,
+// low), in units of 2^(base - 2 * 16383 - 63): the form of the kernel's
+// chains. Adding a product is then an integer addition, and the rounding
+// to 64 bits a mask at the sum's own last place, with no alignment of the
+// larger term, no normalisation and no signs apart. A product a * b lands
+// at a.exponent + b.exponent (+ 1 when its significands' product reaches
+// 2^127) - base bits above the unit.
+//
+// The rules: a scaled sum is always a value of the 80-bit format, with
+// 2^64 <= |T| <= 2^126 (so that its last place, 2^(msb - 63), is at least
+// the unit); base lies in kScaledBaseLowest ... kScaledBaseHighest, so that
+// every such value is normal; a and b are normal with a normal product.
+struct ScaledSum {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    friend bool operator==(const ScaledSum&, const ScaledSum&) = default;
+};
+
+inline constexpr std::uint64_t kScaledBaseLowest = 16383;
+inline constexpr std::uint64_t kScaledBaseHighest = 16383 + 0x7ffe - 63;
+
+// The product a * b rounded (Multiply) as a scaled sum: false when it does
+// not land 1 ... 62 bits above the unit, or its rounding carries into the
+// next binade.
+[[gnu::always_inline]] inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtended b,
+                                                 std::uint64_t base);
+// sum + a * b, both rounded, as MultiplyAdd. False, sum as it was, for
+// what it leaves to MultiplyAdd: a product more than 62 bits above the
+// unit, or below it and not small enough to leave the sum as it is (less
+// than a quarter of its last place), a product rounding that carries out,
+// and a result below 2^64 units (a deep cancellation, an exact zero) or
+// above 2^126 - 2^62 (which might round up past 2^126).
+[[gnu::always_inline]] inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtended b,
+                                                     std::uint64_t base);
+// x as a scaled sum, exactly: false when it is not normal or its T would
+// not lie in 2^64 ... 2^126 (for tests).
+inline bool ToScaled(ScaledSum& scaled, PortableExtended x, std::uint64_t base);
+// The value of a scaled sum.
+inline PortableExtended FromScaled(ScaledSum sum, std::uint64_t base);
+
+inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtended b, std::uint64_t base) {
+    using namespace portable_detail;
+    const RoundedProduct rounded = RoundProduct(a.significand, b.significand);
+    const std::uint64_t p = rounded.significand;
+    const std::uint64_t shift = a.exponent + b.exponent - rounded.top - base;
+    if ((p == 0) | (shift - 1 > 61)) [[unlikely]]
+        return false;
+    const std::uint64_t negate = a.sign ^ b.sign;
+    const std::uint64_t low = p << shift;
+    const std::uint64_t high = (p >> 1) >> (shift ^ 63);
+    // -T is ~T + 1.
+    const std::uint64_t negatedLow = (low ^ negate) - negate;
+    product = {(high ^ negate) + static_cast<std::uint64_t>(negatedLow < (low ^ negate)), negatedLow};
+    return true;
+}
+
+inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtended b, std::uint64_t base) {
+    using namespace portable_detail;
+    const RoundedProduct rounded = RoundProduct(a.significand, b.significand);
+    const std::uint64_t p = rounded.significand;
+    if (p == 0) [[unlikely]]
+        return false;
+    const std::uint64_t shift = a.exponent + b.exponent - rounded.top - base;
+    if (shift > 62) [[unlikely]] {
+        if (static_cast<std::int64_t>(shift) >= 0) return false;
+        // Below the unit: |p| 2^shift < 2^(64 + shift). Less than a quarter
+        // of the sum's last place 2^k, it cannot move the sum off itself,
+        // nor below a power of two to the neighbour half a place down.
+        const std::uint64_t magnitudeHigh = sum.high ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(sum.high) >> 63);
+        const auto last = static_cast<std::int64_t>(64 - std::countl_zero(magnitudeHigh | 1));
+        return static_cast<std::int64_t>(shift) + 66 <= last;
+    }
+    // ~(~T + P) is T - P.
+    const std::uint64_t negate = a.sign ^ b.sign;
+    const std::uint64_t productLow = p << shift;
+    const std::uint64_t productHigh = (p >> 1) >> (shift ^ 63);
+    const std::uint64_t partLow = (sum.low ^ negate) + productLow;
+    const std::uint64_t totalLow = partLow ^ negate;
+    const std::uint64_t totalHigh =
+        ((sum.high ^ negate) + productHigh + static_cast<std::uint64_t>(partLow < productLow)) ^ negate;
+    // The magnitude's top bit, found in T's bits flipped when it is
+    // negative: that is |T| - 1 then, whose top bit is |T|'s unless |T| is
+    // a power of two, which the rounding below leaves alone at any place.
+    const std::uint64_t magnitudeHigh = totalHigh ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(totalHigh) >> 63);
+    if (magnitudeHigh == 0) [[unlikely]]
+        return false;
+    const auto leading = static_cast<unsigned>(std::countl_zero(magnitudeHigh));
+    if (leading < 2) [[unlikely]]
+        return false;
+    // The last place 2^k, k = 64 - leading in 1 ... 62; below it the bits
+    // `mask`. Rounded to nearest, ties to even, by adding half a place less
+    // one and the last place's bit, then clearing: floor division, which
+    // gives the same for negative T as for its magnitude.
+    const std::uint64_t mask = ~std::uint64_t{0} >> leading;
+    const std::uint64_t increment = (mask >> 1) + ((totalLow >> ((0 - leading) & 63)) & 1);
+    const std::uint64_t roundedLow = totalLow + increment;
+    sum = {totalHigh + static_cast<std::uint64_t>(roundedLow < increment), roundedLow & ~mask};
+    return true;
+}
+
+inline bool ToScaled(ScaledSum& scaled, PortableExtended x, std::uint64_t base) {
+    using namespace portable_detail;
+    const UnpackedExtended u = Unpack(x);
+    const std::uint64_t shift = u.exponent + kBias - base;
+    if (u.exponent - 1 >= 0x7ffe || (u.significand >> 63) == 0 || shift - 1 > 61) return false;
+    const std::uint64_t low = u.significand << shift;
+    const std::uint64_t high = (u.significand >> 1) >> (shift ^ 63);
+    const std::uint64_t negatedLow = (low ^ u.sign) - u.sign;
+    scaled = {(high ^ u.sign) + static_cast<std::uint64_t>(negatedLow < (low ^ u.sign)), negatedLow};
+    return true;
+}
+
+inline PortableExtended FromScaled(ScaledSum sum, std::uint64_t base) {
+    using namespace portable_detail;
+    const std::uint64_t negative = 0 - (sum.high >> 63);
+    // |T|: its bits flipped and one added when negative.
+    const std::uint64_t flippedLow = sum.low ^ negative;
+    const std::uint64_t low = flippedLow - negative;
+    const std::uint64_t high = (sum.high ^ negative) + static_cast<std::uint64_t>(low < flippedLow);
+    // high lies in 1 ... 2^62.
+    const auto leading = static_cast<unsigned>(std::countl_zero(high));
+    const std::uint64_t significand = (high << leading) | (low >> (64 - leading));
+    return {significand, static_cast<std::uint16_t>((negative & kSignBit) | (base - kBias + 64 - leading))};
+}
+
 inline PortableExtended FromDouble(double d) {
     using namespace portable_detail;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);

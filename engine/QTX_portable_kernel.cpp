@@ -1,10 +1,31 @@
 #include "QTX_portable_kernel.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "QTX_daubechies.h"
 #include "QTX_portable_arithmetic.h"
+
+// Two ways through a block. The fast one unpacks the filter stream once a
+// call and the samples once a chunk of blocks (UnpackedExtended), and runs
+// each chain as a scaled sum (ScaledSum, QTX_portable_arithmetic.h): an
+// exact 128-bit integer to which a product is added and which is then
+// rounded to 64 bits at its own last place. It takes the blocks whose
+// samples are all normal with exponents in the range worked out from the
+// filters' (UnpackedStream), so that no product and no sum can leave the
+// normal range; a chunk's scale puts its largest possible product 56 bits
+// above the unit, so that 60 of them stay below 2^126. A tap the scaled
+// sum leaves (a deep cancellation, an exact zero, a product far below the
+// others) hands that chain to MultiplyAdd from there on. A block with any
+// other sample, and every block when a filter value is not normal, runs on
+// MultiplyAdd throughout, as the step's plain loop does.
 
 namespace QTX {
 
 namespace {
+
+constexpr int kMaxSteps = 2 * kMaxDaubechiesOrder;
 
 // +0 + product: a zero product (canonical, so its significand is 0 only
 // then) gives way to +0, any other product stays as it is. MultiplyAdd
@@ -14,9 +35,9 @@ namespace {
     return product;
 }
 
-// The low and the high sum over one run of samples. Two chains side by
-// side: enough to overlap their additions, few enough to keep their values
-// in registers.
+// The low and the high sum over one run of samples, any values. Two chains
+// side by side: enough to overlap their additions, few enough to keep their
+// values in registers.
 [[gnu::always_inline]] inline void TwoSums(const unsigned char* f, const unsigned char* y, int steps,
                                            unsigned char* low, unsigned char* high) {
     PortableExtended sa, sb;
@@ -36,6 +57,101 @@ namespace {
     StoreExtended(high, sb);
 }
 
+// The filter stream unpacked, and the sample exponents lowest ... lowest +
+// span with which every product's ea + eb - 16383 lies in kProductLowest
+// ... kProductHighest: then every product is normal, and so is every
+// scaled sum of a chunk whose base puts the largest of them 56 bits above
+// the unit (base - 16383 from kProductLowest - 55 up to kProductHighest -
+// 55, the sums' exponents from there + 1 to + 63).
+struct UnpackedStream {
+    static constexpr std::uint64_t kProductLowest = 64;
+    static constexpr std::uint64_t kProductHighest = 0x7ffe - 8;
+    static_assert(kProductLowest - 55 + 16383 >= kScaledBaseLowest);
+    static_assert(kProductHighest - 55 + 16383 <= kScaledBaseHighest);
+
+    std::array<UnpackedExtended, 2 * kMaxSteps> filters;
+    bool usable = false;  // every filter value normal, and some sample exponent fits
+    std::uint64_t lowest = 0;
+    std::uint64_t span = 0;
+    std::uint64_t largest = 0;  // filter exponent
+
+    UnpackedStream(const unsigned char* f, int steps) {
+        constexpr std::uint64_t kBias = 16383;
+        std::uint64_t least = 0x7ffe;
+        std::uint64_t most = 1;
+        bool normal = steps >= 1 && steps <= kMaxSteps;
+        for (int i = 0; normal && i < 2 * steps; ++i) {
+            const UnpackedExtended x = Unpack(LoadExtended(f + i * kExtendedSlotBytes));
+            normal = x.exponent - 1 < 0x7ffe && (x.significand >> 63) != 0;
+            filters[static_cast<std::size_t>(i)] = x;
+            least = std::min(least, x.exponent);
+            most = std::max(most, x.exponent);
+        }
+        // ea + eb - kBias in range for every filter exponent ea: eb from
+        // kProductLowest + kBias - least to kProductHighest + kBias - most,
+        // within the normal exponents.
+        const std::uint64_t low = std::max<std::uint64_t>(1, kProductLowest + kBias - least);
+        const std::uint64_t high = std::min<std::uint64_t>(0x7ffe, kProductHighest + kBias - most);
+        usable = normal && low <= high;
+        largest = most;
+        lowest = low;
+        span = high - low;
+    }
+
+    bool Fits(PortableExtended x) const {
+        return ((x.signExponent & 0x7fffu) - lowest <= span) & ((x.significand >> 63) != 0);
+    }
+};
+
+// One sum of a run from step `from` on, by MultiplyAdd: where a scaled
+// chain leaves off. `f` is the packed stream at the sum's first filter.
+[[gnu::noinline]] PortableExtended FinishSum(PortableExtended sum, const unsigned char* f, const unsigned char* y,
+                                             int from, int steps) {
+    for (int s = from; s < steps; ++s)
+        sum = MultiplyAdd(sum, LoadExtended(f + (2 * s) * kExtendedSlotBytes), LoadExtended(y + s * kExtendedSlotBytes));
+    return sum;
+}
+
+// TwoSums for a run of samples that all fit the stream, already unpacked
+// (y, their exponents less `base`; packed at yPacked, the stream packed at
+// fPacked), as scaled sums. A tap that a scaled sum leaves hands its chain
+// to MultiplyAdd from there on; a run whose first products do not fit is
+// all MultiplyAdd.
+[[gnu::always_inline]] inline void TwoScaledSums(const UnpackedExtended* f, const UnpackedExtended* y,
+                                                 std::uint64_t base, int steps, const unsigned char* fPacked,
+                                                 const unsigned char* yPacked, unsigned char* low,
+                                                 unsigned char* high) {
+    ScaledSum sa, sb;
+    if (!ScaledProduct(sa, f[0], y[0], 0) || !ScaledProduct(sb, f[1], y[0], 0)) [[unlikely]] {
+        TwoSums(fPacked, yPacked, steps, low, high);
+        return;
+    }
+    const UnpackedExtended* const end = y + steps;
+    const UnpackedExtended* v = y + 1;
+    for (f += 2; v != end; ++v, f += 2) {
+        if (!MultiplyAddScaled(sa, f[0], *v, 0)) [[unlikely]]
+            goto finishBoth;
+        if (!MultiplyAddScaled(sb, f[1], *v, 0)) [[unlikely]]
+            goto finishHigh;
+    }
+    StoreExtended(low, FromScaled(sa, base));
+    StoreExtended(high, FromScaled(sb, base));
+    return;
+finishBoth:
+    StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, static_cast<int>(v - y), steps));
+    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked,
+                                  static_cast<int>(v - y), steps));
+    return;
+finishHigh:
+    StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, static_cast<int>(v - y) + 1, steps));
+    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked,
+                                  static_cast<int>(v - y), steps));
+}
+
+// Blocks are unpacked and checked this many at a time: their samples take a
+// few KiB.
+constexpr int kChunkBlocks = 64;
+
 }  // namespace
 
 void RunPortableBlocks(const void* samples, const Extended* filters, int steps, Extended* p,
@@ -44,12 +160,54 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
     const auto* f = reinterpret_cast<const unsigned char*>(filters);
     auto* low = reinterpret_cast<unsigned char*>(p);
     auto* high = reinterpret_cast<unsigned char*>(q);
-    for (int block = 0; block < blocks; ++block) {
-        TwoSums(f, y, steps, low, high);
-        TwoSums(f, y + 2 * kExtendedSlotBytes, steps, low + pairOffset, high + pairOffset);
-        y += 4 * kExtendedSlotBytes;
-        low += advance;
-        high += advance;
+    const UnpackedStream stream(f, steps);
+    std::array<UnpackedExtended, 4 * kChunkBlocks + kMaxSteps + 2> unpacked;
+    for (int chunk = 0; chunk < blocks; chunk += kChunkBlocks) {
+        const int chunkBlocks = std::min(kChunkBlocks, blocks - chunk);
+        // Block n of the chunk reads samples 4n ... 4n + steps + 1: it goes
+        // unpacked when none of them is among the misfits.
+        const int count = 4 * (chunkBlocks - 1) + steps + 2;  // the samples its blocks read
+        std::array<int, unpacked.size() + 1> misfits;
+        std::uint64_t base = 0;
+        int misfitCount = 0;
+        if (stream.usable) {
+            std::uint64_t largest = stream.lowest;
+            for (int i = 0; i < count; ++i) {
+                const PortableExtended x = LoadExtended(y + i * kExtendedSlotBytes);
+                const UnpackedExtended u = Unpack(x);
+                unpacked[static_cast<std::size_t>(i)] = u;
+                const bool fits = stream.Fits(x);
+                largest = std::max(largest, fits ? u.exponent : 0);
+                misfits[static_cast<std::size_t>(misfitCount)] = i;
+                misfitCount += !fits;
+            }
+            // The chunk's largest product lands 56 bits above the unit.
+            // MultiplyAddScaled reads only a.exponent + b.exponent - base:
+            // the samples carry the base in their exponents, so that the
+            // chains need no register for it.
+            base = stream.largest + largest + 1 - 56;
+            for (int i = 0; i < count; ++i) unpacked[static_cast<std::size_t>(i)].exponent -= base;
+        } else {
+            misfits[0] = 0;  // every block
+            misfitCount = 1;
+        }
+        misfits[static_cast<std::size_t>(misfitCount)] = count;  // past every block's samples
+        const int* nextMisfit = misfits.data();
+        for (int block = 0; block < chunkBlocks; ++block) {
+            while (*nextMisfit < 4 * block) ++nextMisfit;
+            if (*nextMisfit < 4 * block + steps + 2) {
+                TwoSums(f, y, steps, low, high);
+                TwoSums(f, y + 2 * kExtendedSlotBytes, steps, low + pairOffset, high + pairOffset);
+            } else {
+                const UnpackedExtended* v = unpacked.data() + 4 * block;
+                TwoScaledSums(stream.filters.data(), v, base, steps, f, y, low, high);
+                TwoScaledSums(stream.filters.data(), v + 2, base, steps, f, y + 2 * kExtendedSlotBytes,
+                              low + pairOffset, high + pairOffset);
+            }
+            y += 4 * kExtendedSlotBytes;
+            low += advance;
+            high += advance;
+        }
     }
 }
 

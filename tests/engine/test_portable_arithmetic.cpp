@@ -237,6 +237,52 @@ TEST(PortableArithmeticTable, OperationsGiveTheX87Bits) {
     }
 }
 
+// The kernel's scaled sums (QTX::ScaledSum): sum + a * b with the sum put
+// `offset` bits above the unit, against the x87 bits of the whole
+// operation; `scaled` says whether the scaled path takes it (otherwise it
+// must hand it back untouched, for MultiplyAdd).
+struct ScaledCase {
+    const char* what;
+    PortableExtended sum, a, b;
+    std::uint64_t offset;
+    bool scaled;
+    PortableExtended expected;
+};
+
+const ScaledCase kScaledCases[] = {
+    {"(1 + 2^-63) + 2 ties to the even 3", {0x8000000000000001, 0x3fff}, {0x8000000000000000, 0x4000}, {0x8000000000000000, 0x3fff}, 30, true, {0xc000000000000000, 0x4000}},
+    {"-(1 + 2^-63) - 2 ties to the even -3", {0x8000000000000001, 0xbfff}, {0x8000000000000000, 0xc000}, {0x8000000000000000, 0x3fff}, 30, true, {0xc000000000000000, 0xc000}},
+    {"(1 + 3 * 2^-63) + 2 ties up to the even neighbour", {0x8000000000000003, 0x3fff}, {0x8000000000000000, 0x4000}, {0x8000000000000000, 0x3fff}, 30, true, {0xc000000000000002, 0x4000}},
+    {"-(1 + 3 * 2^-63) + 2 drops a binade, exactly", {0x8000000000000003, 0xbfff}, {0x8000000000000000, 0x4000}, {0x8000000000000000, 0x3fff}, 30, true, {0xfffffffffffffffa, 0x3ffe}},
+    {"-1 + 1.5 * 1.25: a negative sum turns positive", {0x8000000000000000, 0xbfff}, {0xc000000000000000, 0x3fff}, {0xa000000000000000, 0x3fff}, 40, true, {0xe000000000000000, 0x3ffe}},
+    {"-(2 - 2^-63) - (1 + 2^-63) * 3: a negative sum rounds away from zero", {0xffffffffffffffff, 0xbfff}, {0x8000000000000001, 0x3fff}, {0xc000000000000000, 0xc000}, 20, true, {0xa000000000000001, 0xc001}},
+    {"a product 2^-70 below a sum at 62 bits leaves it as it is", {0x8000000000000000, 0x3fff}, {0x8000000000000000, 0x3fb9}, {0x8000000000000000, 0x3fff}, 62, true, {0x8000000000000000, 0x3fff}},
+    {"a product below the unit that still counts goes back", {0x8000000000000000, 0x3fff}, {0x8000000000000000, 0x3feb}, {0x8000000000000000, 0x3fff}, 1, false, {0x8000080000000000, 0x3fff}},
+    {"the product rounds to a tie for the sum, below the unit: back", {0x8000000000000001, 0x3fff}, {0x8000000000800000, 0x3fff}, {0xffffffffff000000, 0x3fbe}, 40, false, {0x8000000000000002, 0x3fff}},
+    {"1 - 1 is +0: back", {0x8000000000000000, 0x3fff}, {0x8000000000000000, 0xbfff}, {0x8000000000000000, 0x3fff}, 30, false, {0x0000000000000000, 0x0000}},
+    {"a cancellation below 2^64 units goes back", {0x8000000000000000, 0x3fff}, {0xffffffffffffffff, 0xbffe}, {0x8000000000000000, 0x3fff}, 30, false, {0x8000000000000000, 0x3fbf}},
+    {"a product that rounds up to the next binade goes back", {0x8000000000000000, 0x3fff}, {0x9027c4d1c386bbc4, 0x3fff}, {0xe34f72048812c911, 0x3fff}, 30, false, {0xc000000000000000, 0x4000}},
+    {"a sum that reaches 2^126 units goes back", {0xffffffffffffffff, 0x3fff}, {0xffffffffffffffff, 0x3fff}, {0x8000000000000000, 0x3fff}, 62, false, {0xffffffffffffffff, 0x4000}},
+};
+
+TEST(PortableArithmeticTable, ScaledSumsGiveTheX87Bits) {
+    for (const ScaledCase& c : kScaledCases) {
+        const std::uint64_t base = (c.sum.signExponent & 0x7fffu) + 16383 - c.offset;
+        QTX::ScaledSum scaled;
+        ASSERT_TRUE(QTX::ToScaled(scaled, c.sum, base)) << c.what;
+        EXPECT_EQ(Bits(QTX::FromScaled(scaled, base)), Bits(c.sum)) << c.what << ": the sum there and back";
+        const QTX::ScaledSum before = scaled;
+        const bool taken = QTX::MultiplyAddScaled(scaled, QTX::Unpack(c.a), QTX::Unpack(c.b), base);
+        EXPECT_EQ(taken, c.scaled) << c.what;
+        if (taken) {
+            EXPECT_EQ(Bits(QTX::FromScaled(scaled, base)), Bits(c.expected)) << c.what;
+        } else {
+            EXPECT_TRUE(scaled == before) << c.what << ": handed back changed";
+        }
+        EXPECT_EQ(Disagreement(Operation::kMultiplyAdd, c.sum, c.a, c.b, c.expected), "") << c.what;
+    }
+}
+
 struct NegateCase {
     const char* what;
     PortableExtended x;
@@ -517,6 +563,51 @@ TEST(PortableArithmeticSweep, OperationsOnEdgeOperands) {
         Check(mismatches, withMpfr, Operation::kMultiplyAdd, sum, a, b);
     }
     EXPECT_TRUE(mismatches.None());
+}
+
+// Whether x is normal: exponent 1 ... 0x7ffe with the integer bit set.
+bool IsNormal(PortableExtended x) {
+    const unsigned e = x.signExponent & 0x7fffu;
+    return e - 1 < 0x7ffe && (x.significand >> 63) != 0;
+}
+
+// The scaled sums against MultiplyAdd (which the sweep above holds to the
+// x87 unit) on the operands they take: normal, with a normal product, the
+// sum put 1 ... 62 bits above the unit. Products near the sum, far below
+// it (skipped, or handed back) and above it, of either sign.
+TEST(PortableArithmeticSweep, ScaledSumsOnEdgeOperands) {
+    EdgeOperands operands(20240919);
+    Mismatches mismatches;
+    int taken = 0;
+    constexpr int kCases = 1 << 20;
+    for (int i = 0; i < kCases; ++i) {
+        const PortableExtended a = operands.Value();
+        const PortableExtended b = operands.Partner(a);
+        const PortableExtended product = QTX::Multiply(a, b);
+        if (!IsNormal(a) || !IsNormal(b) || !IsNormal(product)) continue;
+        // A sum near the product (cancelling it, or not), or anywhere.
+        PortableExtended sum = operands.Below(2) ? operands.Partner(QTX::Negate(product)) : operands.Value();
+        if (!IsNormal(sum)) continue;
+        const std::uint64_t base = (sum.signExponent & 0x7fffu) + 16383 - (1 + operands.Below(62));
+        if (base < QTX::kScaledBaseLowest || base > QTX::kScaledBaseHighest) continue;
+        QTX::ScaledSum scaled;
+        if (!QTX::ToScaled(scaled, sum, base)) continue;
+        if (QTX::MultiplyAddScaled(scaled, QTX::Unpack(a), QTX::Unpack(b), base)) {
+            ++taken;
+            const PortableExtended got = QTX::FromScaled(scaled, base);
+            const PortableExtended expected = QTX::MultiplyAdd(sum, a, b);
+            if (got != expected)
+                mismatches.Add(Describe(Operation::kMultiplyAdd, sum, a, b) + " scaled at base " +
+                               std::to_string(base) + ": " + Bits(got) + ", MultiplyAdd " + Bits(expected));
+        }
+        QTX::ScaledSum alone;
+        if (QTX::ScaledProduct(alone, QTX::Unpack(a), QTX::Unpack(b), base) &&
+            QTX::FromScaled(alone, base) != product)
+            mismatches.Add(Describe(Operation::kMultiply, a, b, {}) + " scaled: " +
+                           Bits(QTX::FromScaled(alone, base)) + ", Multiply " + Bits(product));
+    }
+    EXPECT_TRUE(mismatches.None());
+    EXPECT_GT(taken, kCases / 16) << "too few cases for the scaled path";
 }
 
 TEST(PortableArithmeticSweep, ConversionsOnEdgeValues) {

@@ -1,7 +1,8 @@
 // Fuzz entry for the portable Extended arithmetic: each input is a sequence
 // of operations (multiply, add, subtract, sum + a * b, conversions from and
 // to double, negation), each run on engine/QTX_portable_arithmetic.h and on
-// the x87 unit under the engine's control word. The first difference in
+// the x87 unit under the engine's control word; sum + a * b also on the
+// transform kernel's scaled sums, where they apply. The first difference in
 // the 10 value bytes (or the 8 of a double) aborts with the operation.
 //
 // Operands come from the input's bytes, most of them near where the rules
@@ -139,6 +140,33 @@ void Compare(const char* op, PortableExtended portable, PortableExtended x87,
     Report(what + ")", Bits(portable), Bits(x87));
 }
 
+bool IsNormal(PortableExtended x) {
+    const unsigned e = x.signExponent & 0x7fffu;
+    return e - 1 < 0x7ffe && (x.significand >> 63) != 0;
+}
+
+// The transform kernel's scaled sum of the same sum + a * b, where it
+// applies (normal operands with a normal product): the sum put 1 ... 62
+// bits above the unit, picked from the operands' bits so that the input
+// means what it meant before. A case it takes must give the x87 bits; so
+// must the product alone.
+void CheckScaled(PortableExtended sum, PortableExtended a, PortableExtended b, PortableExtended x87Sum) {
+    const PortableExtended x87Product = x87::Multiply(a, b);
+    if (!IsNormal(sum) || !IsNormal(a) || !IsNormal(b) || !IsNormal(x87Product)) return;
+    const std::uint64_t offset = 1 + (sum.significand ^ a.significand ^ b.significand) % 62;
+    const std::uint64_t base = (sum.signExponent & 0x7fffu) + 16383 - offset;
+    if (base < QTX::kScaledBaseLowest || base > QTX::kScaledBaseHighest) return;
+    QTX::ScaledSum scaled;
+    if (!QTX::ToScaled(scaled, sum, base)) return;
+    if (QTX::MultiplyAddScaled(scaled, QTX::Unpack(a), QTX::Unpack(b), base))
+        Compare(("MultiplyAddScaled at base " + std::to_string(base)).c_str(), QTX::FromScaled(scaled, base), x87Sum,
+                {sum, a, b});
+    QTX::ScaledSum product;
+    if (QTX::ScaledProduct(product, QTX::Unpack(a), QTX::Unpack(b), base))
+        Compare(("ScaledProduct at base " + std::to_string(base)).c_str(), QTX::FromScaled(product, base), x87Product,
+                {a, b});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -177,7 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // a + b * c, the sum first, as in a step's inner loop.
                 const PortableExtended c = operands.Next();
                 result = QTX::MultiplyAdd(a, b, c);
-                Compare("MultiplyAdd", result, x87::MultiplyAdd(a, b, c), {a, b, c});
+                const PortableExtended x87 = x87::MultiplyAdd(a, b, c);
+                Compare("MultiplyAdd", result, x87, {a, b, c});
+                CheckScaled(a, b, c, x87);
                 break;
             }
         }
