@@ -1,7 +1,8 @@
 // Fuzz entry for long stretches: one component named DWT1 of 2^12 to 2^18
 // elements, filled in one go and transformed a few times, on the engine and
 // on the reference model side by side. Any difference aborts with the case
-// that led to it.
+// that led to it. Linked against engine it is fuzz_long_stretch, against
+// engine_portable fuzz_portable_long_stretch.
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace {
 
 [[noreturn]] void Report(const LongStretchCase& c, std::size_t calls, const std::string& diff) {
-    std::fprintf(stderr, "engine and reference model differ\n");
+    std::fprintf(stderr, "%s and reference model differ\n", kEngineUnderTest);
     for (const Operation& op : c.setup) std::fprintf(stderr, "  DWT1.%s;\n", Describe(op).c_str());
     std::fprintf(stderr, "  // elements 1 ... %zu set; the ones not +0:\n", c.samples.size());
     int shown = 0;

@@ -1,6 +1,8 @@
 // Fuzz entry: decodes the input into calls on one component named DWT1 and
 // runs them on the engine and on the reference model side by side. Any
 // difference aborts with the calls made so far, ready to paste into a test.
+// Linked against engine it is fuzz_wavelet, against engine_portable
+// fuzz_portable_transform.
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         calls.push_back(Describe(op));
         const std::string diff = lockstep.Apply(op);
         if (diff.empty()) continue;
-        std::fprintf(stderr, "engine and reference model differ after call %zu\n", calls.size());
+        std::fprintf(stderr, "%s and reference model differ after call %zu\n", kEngineUnderTest, calls.size());
         for (const std::string& call : calls) std::fprintf(stderr, "  DWT1.%s;\n", call.c_str());
         std::fprintf(stderr, "%s", diff.c_str());
         std::abort();

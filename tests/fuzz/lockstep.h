@@ -21,6 +21,14 @@
 #include "operations.h"
 #include "reference_wavelet.h"
 
+// The engine the harness is built against, for the reports: the reference
+// model computes on the x87 unit either way.
+#ifdef QTX_PORTABLE_ARITHMETIC
+inline constexpr const char* kEngineUnderTest = "engine (portable arithmetic)";
+#else
+inline constexpr const char* kEngineUnderTest = "engine (x87)";
+#endif
+
 class Lockstep {
 public:
     Lockstep();

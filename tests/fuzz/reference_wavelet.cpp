@@ -1,8 +1,19 @@
 #include "reference_wavelet.h"
 
+#include <limits>
 #include <utility>
 
 #include "QTX_daubechies.h"
+
+// The model is the x87 unit: its long double products and sums are what the
+// portable engine is checked against, so they must not come from the
+// portable arithmetic (the build compiles the model without the engine's
+// definitions; see CMakeLists.txt), nor from a wider long double.
+#ifdef QTX_PORTABLE_ARITHMETIC
+#error "the reference model computes on the x87 unit; build it without QTX_PORTABLE_ARITHMETIC"
+#endif
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "the reference model needs the x87 80-bit long double");
 
 namespace {
 

@@ -3,7 +3,9 @@
 // A plain reference model of TWavelet1D for the lockstep fuzz target: the
 // same contract written as literal loops, with nothing shared with the engine
 // but the Daubechies tables (data that has its own test). Where the two
-// disagree, one of them is wrong.
+// disagree, one of them is wrong. It computes in long double, on the x87
+// unit under the default control word, also where it faces the engine with
+// the portable arithmetic.
 
 #include <cstdint>
 #include <stdexcept>
