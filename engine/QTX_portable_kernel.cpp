@@ -161,6 +161,17 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
     auto* low = reinterpret_cast<unsigned char*>(p);
     auto* high = reinterpret_cast<unsigned char*>(q);
     const UnpackedStream stream(f, steps);
+    if (!stream.usable) {
+        // No block can take the scaled sums.
+        for (int block = 0; block < blocks; ++block) {
+            TwoSums(f, y, steps, low, high);
+            TwoSums(f, y + 2 * kExtendedSlotBytes, steps, low + pairOffset, high + pairOffset);
+            y += 4 * kExtendedSlotBytes;
+            low += advance;
+            high += advance;
+        }
+        return;
+    }
     std::array<UnpackedExtended, 4 * kChunkBlocks + kMaxSteps + 2> unpacked;
     for (int chunk = 0; chunk < blocks; chunk += kChunkBlocks) {
         const int chunkBlocks = std::min(kChunkBlocks, blocks - chunk);
@@ -168,29 +179,23 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
         // unpacked when none of them is among the misfits.
         const int count = 4 * (chunkBlocks - 1) + steps + 2;  // the samples its blocks read
         std::array<int, unpacked.size() + 1> misfits;
-        std::uint64_t base = 0;
         int misfitCount = 0;
-        if (stream.usable) {
-            std::uint64_t largest = stream.lowest;
-            for (int i = 0; i < count; ++i) {
-                const PortableExtended x = LoadExtended(y + i * kExtendedSlotBytes);
-                const UnpackedExtended u = Unpack(x);
-                unpacked[static_cast<std::size_t>(i)] = u;
-                const bool fits = stream.Fits(x);
-                largest = std::max(largest, fits ? u.exponent : 0);
-                misfits[static_cast<std::size_t>(misfitCount)] = i;
-                misfitCount += !fits;
-            }
-            // The chunk's largest product lands 56 bits above the unit.
-            // MultiplyAddScaled reads only a.exponent + b.exponent - base:
-            // the samples carry the base in their exponents, so that the
-            // chains need no register for it.
-            base = stream.largest + largest + 1 - 56;
-            for (int i = 0; i < count; ++i) unpacked[static_cast<std::size_t>(i)].exponent -= base;
-        } else {
-            misfits[0] = 0;  // every block
-            misfitCount = 1;
+        std::uint64_t largest = stream.lowest;
+        for (int i = 0; i < count; ++i) {
+            const PortableExtended x = LoadExtended(y + i * kExtendedSlotBytes);
+            const UnpackedExtended u = Unpack(x);
+            unpacked[static_cast<std::size_t>(i)] = u;
+            const bool fits = stream.Fits(x);
+            largest = std::max(largest, fits ? u.exponent : 0);
+            misfits[static_cast<std::size_t>(misfitCount)] = i;
+            misfitCount += !fits;
         }
+        // The chunk's largest product lands 56 bits above the unit.
+        // MultiplyAddScaled reads only a.exponent + b.exponent - base:
+        // the samples carry the base in their exponents, so that the
+        // chains need no register for it.
+        const std::uint64_t base = stream.largest + largest + 1 - 56;
+        for (int i = 0; i < count; ++i) unpacked[static_cast<std::size_t>(i)].exponent -= base;
         misfits[static_cast<std::size_t>(misfitCount)] = count;  // past every block's samples
         const int* nextMisfit = misfits.data();
         for (int block = 0; block < chunkBlocks; ++block) {
