@@ -83,22 +83,23 @@ int EdgeRead::FirstOfLast(const Partition& blocks) const {
     return blocks.LastStartingBefore(above + 1);
 }
 
-namespace {
-
-// The latest position at which `phase` takes one of its blocks first ...
-// last (-1 if none).
-int LatestPosition(const PhaseAccess& phase, int first, int last) {
-    if (first > last) return -1;
-    return phase.descending ? phase.blocks.blocks - 1 - first : last;
-}
-
-}  // namespace
-
-int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before) {
+int NeededPositions(const PhaseAccess& phase, int block, const PhaseAccess& before,
+                    PositionRange* ranges) {
     const int blocks = before.blocks.blocks;
-    int latest = -1;
+    int count = 0;
     const auto take = [&](int first, int last) {
-        latest = std::max(latest, LatestPosition(before, first, last));
+        if (first > last) return;
+        const PositionRange taken = before.descending
+                                        ? PositionRange{blocks - 1 - last, blocks - 1 - first}
+                                        : PositionRange{first, last};
+        for (int i = 0; i < count; ++i) {
+            PositionRange& known = ranges[i];
+            if (taken.first <= known.last + 1 && known.first <= taken.last + 1) {
+                known = {std::min(known.first, taken.first), std::max(known.last, taken.last)};
+                return;
+            }
+        }
+        ranges[count++] = taken;
     };
     const auto meeting = [&](const SlotMap& map, AddressRange range) {
         const int last = map.LastMeeting(range);
@@ -118,7 +119,7 @@ int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before)
     if (phase.edge.Of(phase.blocks, block)) against(phase.edge.range, false);
     for (const SlotMap& written : phase.writes)
         if (written.Used()) against(written.Of(block), true);
-    return latest + 1;
+    return count;
 }
 
 }  // namespace QTX

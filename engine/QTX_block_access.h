@@ -12,18 +12,21 @@
 // the stretch also read an edge range that does not move with c.
 //
 // Block b of phase p may start once every block of phase p-1 whose writes
-// meet b's reads or writes, or whose reads meet b's writes, is done: that
-// is, once the first NeededBlocks(p's access, b, p-1's access) blocks of
-// p-1 in the order they are taken are.
+// meet b's reads or writes, or whose reads meet b's writes, is done: the
+// blocks NeededPositions lists, by the positions at which they are taken.
 //
-// A phase's blocks are taken in order, from the first or from the last
-// (`descending`). Forward steps read before their start, where taps wrap
-// even from the last block of the phase before, so their phases go from
-// the last block down: then each block's inputs were taken a little before
-// it. Inverse steps read after their start, and their copy's first blocks
-// overwrite what the step before read last, so theirs go from the first.
+// The team takes a phase's blocks by position (each thread its own share
+// of the positions in order, QTX_block_team.h), counted from the first
+// block or from the last (`descending`). Forward steps read before their
+// start, where taps wrap even from the last block of the phase before, so
+// their phases count from the last block down: then each block's inputs
+// were taken a little before it. Inverse steps read after their start, and
+// their copy's first blocks overwrite what the step before read last, so
+// theirs count from the first.
 
 #include <cstdint>
+
+#include "QTX_block_team.h"
 
 namespace QTX {
 
@@ -102,8 +105,10 @@ struct PhaseAccess {
 };
 
 
-// How many blocks of `before`, in the order they are taken, must be done
-// before block `block` of `phase` may start.
-int NeededBlocks(const PhaseAccess& phase, int block, const PhaseAccess& before);
+// The blocks of `before` that must be done before block `block` of `phase`
+// may start, as ranges of positions in `ranges` (kMaxNeededRanges of
+// room, some may overlap); returns how many.
+int NeededPositions(const PhaseAccess& phase, int block, const PhaseAccess& before,
+                    PositionRange* ranges);
 
 }  // namespace QTX

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -65,43 +66,68 @@ long long NowNs() {
 }
 std::atomic<void (*)(bool)> gBlockStarts{nullptr};
 
+// The positions of one phase that one home still holds: those from
+// `front` on, before `back`, in one word, so that the owner taking from
+// the front and others from the back never take the same block. A cache
+// line each: the owner touches its own for every block.
+class alignas(64) HomeCursor {
+public:
+    void Reset(int first, int end) { ends_.store(Pack(first, end), std::memory_order_relaxed); }
+    // The position taken, or -1 once none is left.
+    int TakeFront() { return Take(true); }
+    int TakeBack() { return Take(false); }
+
+private:
+    static std::uint64_t Pack(int front, int back) {
+        return static_cast<std::uint32_t>(front) |
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(back)) << 32;
+    }
+    int Take(bool fromFront) {
+        std::uint64_t seen = ends_.load(std::memory_order_relaxed);
+        for (;;) {
+            const int front = static_cast<int>(static_cast<std::uint32_t>(seen));
+            const int back = static_cast<int>(seen >> 32);
+            if (front >= back) return -1;
+            const std::uint64_t next = fromFront ? Pack(front + 1, back) : Pack(front, back - 1);
+            if (ends_.compare_exchange_weak(seen, next, std::memory_order_relaxed))
+                return fromFront ? front : back - 1;
+        }
+    }
+    std::atomic<std::uint64_t> ends_{0};
+};
+
 // One call's blocks and their progress. Shared, because a helper may come
 // after the call has returned; it then finds no block left and touches
 // nothing but the counters here.
 struct Job {
     TeamWork work;
     int total = 0;
-    std::vector<int> phaseStart;                       // phaseCount + 1 entries
-    std::unique_ptr<std::atomic<int>[]> prefix;        // blocks done from the first on, a phase
-    std::unique_ptr<std::atomic<unsigned char>[]> done;  // a block
-    std::atomic<int> next{0};
+    int homes = 1;
+    std::vector<int> phaseStart;               // phaseCount + 1 entries
+    std::unique_ptr<HomeCursor[]> cursors;     // phase by phase, a home each
+    std::unique_ptr<std::atomic<int>[]> done;  // a block, in phaseStart order
+    std::atomic<int> ordinals{0};              // homes handed to threads
     std::atomic<int> completed{0};
     std::atomic<int> seats{0};  // helpers it still takes
     long long startNs = 0;      // when the call offered it, if times are collected
 
-    void Finish(int phase, int block);
+    HomeCursor& Cursor(int phase, int home) {
+        return cursors[static_cast<std::size_t>(phase) * static_cast<std::size_t>(homes) +
+                       static_cast<std::size_t>(home)];
+    }
+    std::atomic<int>& Done(int phase, int position) {
+        const int flat = phaseStart[static_cast<std::size_t>(phase)] + position;
+        return done[static_cast<std::size_t>(flat)];
+    }
+    void Finish(int phase, int position);
 };
 
-// A block's flag is set before its phase's prefix moves past it, and the
-// prefix is moved on by whichever thread finds the next flag set. The
-// stores and loads are sequentially consistent, so that of two threads
-// that set neighbouring flags at once, at least one sees the other's and
-// the prefix cannot stop short of a finished block.
-void Job::Finish(int phase, int block) {
-    std::atomic<unsigned char>* const flags = done.get() + phaseStart[phase];
-    flags[block].store(1, std::memory_order_seq_cst);
-    const int count = work.blocks[phase];
-    std::atomic<int>& reached = prefix[phase];
-    int seen = reached.load(std::memory_order_seq_cst);
-    bool moved = false;
-    while (seen < count && flags[seen].load(std::memory_order_seq_cst) != 0) {
-        if (reached.compare_exchange_weak(seen, seen + 1, std::memory_order_seq_cst)) {
-            ++seen;
-            moved = true;
-        }
-    }
-    if (moved) reached.notify_all();
-    if (completed.fetch_add(1, std::memory_order_seq_cst) + 1 == total) completed.notify_all();
+// Released, so that whoever acquires the flag sees the block's writes.
+void Job::Finish(int phase, int position) {
+    std::atomic<int>& flag = Done(phase, position);
+    flag.store(1, std::memory_order_release);
+    flag.notify_all();
+    if (completed.fetch_add(1, std::memory_order_acq_rel) + 1 == total) completed.notify_all();
 }
 
 // Spins until done() or for `time` by the clock (a pause takes from 10 to
@@ -140,38 +166,50 @@ void AwaitAtLeast(std::atomic<int>& counter, int count, TeamTimes* times = nullp
     ++times->sleeps;
 }
 
-// Takes blocks in order until none are left. A block waits only for the
-// blocks of the phase before that it said it needs.
-void Participate(Job& job, bool byCaller) {
+// Runs the block at `position` of `phase` once the blocks it needs are done.
+void RunBlock(Job& job, int phase, int position, bool byCaller, TeamTimes* times) {
     const TeamWork& work = job.work;
+    if (phase > 0) {
+        PositionRange ranges[kMaxNeededRanges];
+        const int count = work.needed(work.context, phase, position, ranges);
+        const int before = work.blocks[phase - 1];
+        for (int i = 0; i < count; ++i) {
+            const int last = std::min(ranges[i].last, before - 1);
+            for (int p = std::max(ranges[i].first, 0); p <= last; ++p)
+                AwaitAtLeast(job.Done(phase - 1, p), 1, times);
+        }
+    }
+    if (void (*const hook)(bool) = gBlockStarts.load(std::memory_order_relaxed)) hook(byCaller);
+    const long long start = times != nullptr ? NowNs() : 0;
+    work.run(work.context, phase, position);
+    if (times != nullptr) {
+        times->computeNs += NowNs() - start;
+        ++times->blocks;
+    }
+    job.Finish(phase, position);
+}
+
+// Takes blocks phase by phase until none are left: in each phase those of
+// its own home first, then what is left of the others'.
+void Participate(Job& job, bool byCaller) {
     TeamTimes collected;
     TeamTimes* const times = gCollectTimes.load(std::memory_order_relaxed) ? &collected : nullptr;
-    for (int phase = 0;;) {
-        const int flat = job.next.fetch_add(1, std::memory_order_relaxed);
-        if (times != nullptr && !byCaller && collected.joins == 0 && flat < job.total) {
-            collected.joins = 1;
-            collected.joinDelayNs = NowNs() - job.startNs;
+    const int home = job.ordinals.fetch_add(1, std::memory_order_relaxed) % job.homes;
+    for (int phase = 0; phase < job.work.phaseCount; ++phase) {
+        for (int k = 0; k < job.homes; ++k) {
+            HomeCursor& cursor = job.Cursor(phase, (home + k) % job.homes);
+            for (;;) {
+                const int position = k == 0 ? cursor.TakeFront() : cursor.TakeBack();
+                if (position < 0) break;
+                if (times != nullptr && !byCaller && collected.joins == 0) {
+                    collected.joins = 1;
+                    collected.joinDelayNs = NowNs() - job.startNs;
+                }
+                RunBlock(job, phase, position, byCaller, times);
+            }
         }
-        if (flat >= job.total) {
-            if (times != nullptr) (byCaller ? gCallerTimes : gHelperTimes).Add(collected);
-            return;
-        }
-        while (flat >= job.phaseStart[static_cast<std::size_t>(phase) + 1]) ++phase;
-        const int block = flat - job.phaseStart[static_cast<std::size_t>(phase)];
-        if (phase > 0) {
-            const int needed =
-                std::min(work.needed(work.context, phase, block), work.blocks[phase - 1]);
-            AwaitAtLeast(job.prefix[phase - 1], needed, times);
-        }
-        if (void (*const hook)(bool) = gBlockStarts.load(std::memory_order_relaxed)) hook(byCaller);
-        const long long start = times != nullptr ? NowNs() : 0;
-        work.run(work.context, phase, block);
-        if (times != nullptr) {
-            times->computeNs += NowNs() - start;
-            ++times->blocks;
-        }
-        job.Finish(phase, block);
     }
+    if (times != nullptr) (byCaller ? gCallerTimes : gHelperTimes).Add(collected);
 }
 
 // Helpers that have finished a call wait this long for the next one before
@@ -359,12 +397,21 @@ void RunTeam(int threads, const TeamWork& work) {
     const auto job = std::make_shared<Job>();
     job->work = work;
     job->total = total;
+    job->homes = helpers + 1;
     job->phaseStart.resize(static_cast<std::size_t>(work.phaseCount) + 1);
     for (int phase = 0; phase < work.phaseCount; ++phase)
         job->phaseStart[static_cast<std::size_t>(phase) + 1] =
             job->phaseStart[static_cast<std::size_t>(phase)] + work.blocks[phase];
-    job->prefix = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(work.phaseCount));
-    job->done = std::make_unique<std::atomic<unsigned char>[]>(static_cast<std::size_t>(total));
+    job->cursors = std::make_unique<HomeCursor[]>(static_cast<std::size_t>(work.phaseCount) *
+                                                  static_cast<std::size_t>(job->homes));
+    for (int phase = 0; phase < work.phaseCount; ++phase) {
+        const auto bound = [&](int home) {
+            return static_cast<int>(static_cast<long long>(work.blocks[phase]) * home / job->homes);
+        };
+        for (int home = 0; home < job->homes; ++home)
+            job->Cursor(phase, home).Reset(bound(home), bound(home + 1));
+    }
+    job->done = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(total));
     job->seats.store(helpers, std::memory_order_relaxed);
     if (gCollectTimes.load(std::memory_order_relaxed)) job->startNs = NowNs();
     // Offered first to the helpers still waiting from the call before; only

@@ -4,33 +4,46 @@
 // from the engine's own thread pool (Qt's QThreadPool), handed out once for
 // the whole call.
 //
-// The work is a sequence of phases, each of some blocks. Blocks are claimed
-// one at a time in that order: every block of phase 0, then of phase 1, and
-// so on. A block of phase p > 0 starts once the first `needed` blocks of
-// phase p-1 are done, as it says itself; it does not wait for the rest of
-// that phase, nor for any other thread. Since every block a block waits for
-// was claimed before it, by a thread that is running it, the earliest
-// unfinished block can always go on: a helper that starts late, or never,
-// only leaves more blocks to the others, and the calling thread alone can
-// finish the call. Each thread computes under the exact x87 control word
-// and gives its own word back. A helper that has no block left waits a
-// moment for the next call's work before it goes back to the pool.
+// The work is a sequence of phases, each of some blocks, numbered within
+// their phase by the position at which they are taken. Each thread that
+// takes part has a home: the same share of the positions of every phase
+// (thread t of T the t-th T-th), so that a block mostly reads what the same
+// thread wrote in the phase before, still in its own caches. It takes the
+// blocks of its home from the first on, then those left in the others'
+// homes from their last down, and only then goes on to the next phase. A
+// block of phase p > 0 starts once the blocks of phase p-1 it names are
+// done; it does not wait for the rest of that phase, nor for any other
+// thread. Since a thread enters phase p only when every block of phase p-1
+// has been taken, by a thread that is running it, every block it waits for
+// goes on: a helper that starts late, or never, only leaves its home to
+// the others, and the calling thread alone can finish the call. Each
+// thread computes under the exact x87 control word and gives its own word
+// back. A helper that has no block left waits a moment for the next call's
+// work before it goes back to the pool.
 
 namespace QTX {
 
 // The CPUs the process may run on (its affinity mask), at least 1.
 int UsableCpuCount();
 
-// Blocks are numbered within their phase in the order they are taken;
-// which part of the work each number stands for is the work's own affair.
+// Positions first ... last of a phase's blocks.
+struct PositionRange {
+    int first = 0;
+    int last = -1;
+};
+// The most ranges a block may name as needed.
+inline constexpr int kMaxNeededRanges = 32;
+
+// Which part of the work each position stands for is the work's own affair.
 struct TeamWork {
     void* context;
     int phaseCount;
     const int* blocks;  // of each phase, at least 1
-    // How many blocks of phase-1, counted from the first taken, must be
-    // done before block `block` of `phase` (phase > 0) may start.
-    int (*needed)(void* context, int phase, int block);
-    void (*run)(void* context, int phase, int block);
+    // The blocks of phase-1 that must be done before the one at `position`
+    // of `phase` (phase > 0) may start, as ranges of positions written to
+    // `ranges` (kMaxNeededRanges of room); returns how many.
+    int (*needed)(void* context, int phase, int position, PositionRange* ranges);
+    void (*run)(void* context, int phase, int position);
 };
 
 // Returns when every block has run. `threads` counts the caller; no more

@@ -820,10 +820,11 @@ void SharedSteps::Run() {
 
     const TeamWork work{
         phases.data(), static_cast<int>(phases.size()), blocks.data(),
-        [](void* all, int phase, int position) {
+        [](void* all, int phase, int position, PositionRange* ranges) {
             const PlannedPhase* const planned = static_cast<const PlannedPhase*>(all);
             const PhaseAccess& access = planned[phase].access;
-            return NeededBlocks(access, access.Claimed(position), planned[phase - 1].access);
+            return NeededPositions(access, access.Claimed(position), planned[phase - 1].access,
+                                   ranges);
         },
         [](void* all, int phase, int position) {
             const PlannedPhase& planned = static_cast<const PlannedPhase*>(all)[phase];
