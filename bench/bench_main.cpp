@@ -120,27 +120,37 @@ double GslPerSample(const MedianCollector& medians, int log2Size, int order) {
                : -1.0;
 }
 
-// `capacity`: the work of the fastest CPU that all of them did together in
-// this run (0: not measured); the share of the machine a transform on all
-// of them got is its speed-up over one thread divided by that.
+// The work of the fastest CPU that all of them did together in this run,
+// in the caches and from memory (0: not measured); the share of the
+// machine a transform on all of them got is its speed-up over one thread
+// divided by that.
+struct Capacities {
+    double inCaches = 0;
+    double fromMemory = 0;
+};
+
 void PrintScalingRow(int log2Size, int order, const ScalingRow& row, double one, double gsl,
-                     double capacity) {
+                     Capacities capacity) {
     const int all = QTX::UsableCpuCount();
     const double speedUp = row.engine > 0 && one > 0 ? one / row.engine : -1.0;
     const double efficiency = speedUp > 0 ? speedUp / row.threads : -1.0;
-    const double share = speedUp > 0 && capacity > 0 && row.threads == all ? speedUp / capacity : -1.0;
-    std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %8s  %9s%%  %8s%%\n", log2Size, order,
+    const auto share = [&](double work) {
+        return speedUp > 0 && work > 0 && row.threads == all ? speedUp / work * 100 : -1.0;
+    };
+    std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %8s  %9s%%  %8s%%  %7s%%\n", log2Size, order,
                 row.threads, Cell(row.engine).c_str(), Cell(gsl).c_str(),
                 Ratio(row.engine, gsl).c_str(), Cell(speedUp).c_str(),
-                Cell(efficiency * 100, "%.0f").c_str(), Cell(share * 100, "%.0f").c_str());
+                Cell(efficiency * 100, "%.0f").c_str(), Cell(share(capacity.inCaches), "%.0f").c_str(),
+                Cell(share(capacity.fromMemory), "%.0f").c_str());
 }
 
 void PrintScalingHeader() {
-    std::printf("  %5s  %5s  %7s  %8s  %11s  %10s  %8s  %10s  %9s\n", "size", "order", "threads",
-                "engine", "GSL 1 thr.", "engine/GSL", "speed-up", "efficiency", "machine");
+    std::printf("  %5s  %5s  %7s  %8s  %11s  %10s  %8s  %10s  %9s  %8s\n", "size", "order",
+                "threads", "engine", "GSL 1 thr.", "engine/GSL", "speed-up", "efficiency",
+                "machine", "memory");
 }
 
-void PrintScalingTable(const MedianCollector& medians, double capacity) {
+void PrintScalingTable(const MedianCollector& medians, Capacities capacity) {
     std::printf(
         "\nThread scaling: full forward + full inverse, wrap mode, ns per sample; %d threads are "
         "all\n",
@@ -157,14 +167,15 @@ void PrintScalingTable(const MedianCollector& medians, double capacity) {
     std::printf(
         "  (speed-up: over the engine on one thread; efficiency: speed-up / threads; machine: "
         "speed-up on all threads / the work of the fastest CPU that all of them did together in "
-        "this run (the capacity below), the share of the machine the transform got)\n");
+        "this run (the capacity below), the share of the machine the transform got; memory: the "
+        "same against the work the CPUs did together from memory)\n");
 }
 
 // The rows the engine's targets are read from, once more at the end.
-void PrintHeadlineRows(const MedianCollector& medians, double capacity) {
+void PrintHeadlineRows(const MedianCollector& medians, Capacities capacity) {
     std::printf(
-        "\nHeadline rows (each figure the median of 5 runs of this run; machine: the share of "
-        "the capacity measured in this run)\n");
+        "\nHeadline rows (each figure the median of 5 runs of this run; machine and memory: the "
+        "share of the capacities measured in this run, in the caches and from memory)\n");
     PrintScalingHeader();
     const int all = QTX::UsableCpuCount();
     constexpr struct {
@@ -197,12 +208,20 @@ bool FilterWantsCapacity() {
 }
 
 void PrintMachineCapacity(const MachineCapacity& capacity) {
-    std::printf(
-        "\nMachine capacity: the engine's one-thread step of 2^%d values, order %d, forward and "
-        "inverse in turn, on each CPU's own data in its caches; ns per sample, best batch of %d "
-        "steps in %d rounds of %d batches\n",
-        capacity.log2Length, capacity.order, capacity.stepsPerBatch, capacity.rounds,
-        capacity.batches);
+    if (capacity.work == CapacityWork::kInCaches)
+        std::printf(
+            "\nMachine capacity: the engine's one-thread step of 2^%d values, order %d, forward "
+            "and inverse in turn, on each CPU's own data in its caches; ns per sample, best batch "
+            "of %d steps in %d rounds of %d batches\n",
+            capacity.log2Length, capacity.order, capacity.stepsPerBatch, capacity.rounds,
+            capacity.batches);
+    else
+        std::printf(
+            "\nMachine capacity from memory: the engine's one-thread full transform of 2^%d "
+            "values, order %d, there and back, on each CPU's own buffer; ns per sample, best "
+            "batch of %d transforms in %d rounds of %d batches\n",
+            capacity.log2Length, capacity.order, capacity.stepsPerBatch, capacity.rounds,
+            capacity.batches);
     if (capacity.cpus.empty()) {
         std::printf("  (a thread could not be pinned to its CPU: nothing measured)\n");
         return;
@@ -218,16 +237,41 @@ void PrintMachineCapacity(const MachineCapacity& capacity) {
         "  All %zu at once did the work of %.1f of the fastest CPU alone (%.0f %% of %zu); each "
         "alone, one after the other, %.1f (%.0f %% of %zu)\n",
         count, together, share(together), count, alone, share(alone), count);
-    std::printf(
-        "  (the ceiling of the efficiency column above on all %zu threads: about %.0f %% here, "
-        "with its one thread counted as the fastest CPU; transforms that go out to memory share "
-        "more than this work does)\n",
-        count, share(together));
+    if (capacity.work == CapacityWork::kInCaches)
+        std::printf(
+            "  (the ceiling of the efficiency column above on all %zu threads: about %.0f %% here, "
+            "with its one thread counted as the fastest CPU; transforms that go out to memory "
+            "share more than this work does)\n",
+            count, share(together));
+    else
+        std::printf(
+            "  (the ceiling for transforms whose steps go out to memory: independent ones, one a "
+            "CPU, got about %.0f %% of the machine together)\n",
+            share(together));
     std::printf(
         "  (a snapshot of %.1f s; it wanders from run to run on a shared machine. Meanwhile other "
         "processes kept %s CPUs busy on average, and the hypervisor's steal came to %s CPUs)\n",
         capacity.seconds, Cell(capacity.othersBusyCpus, "%.1f").c_str(),
         Cell(capacity.stolenCpus, "%.2f").c_str());
+}
+
+// The shared transform of the size and order the capacity from memory
+// measured, against that many independent one-thread transforms, one a
+// CPU, in the same run: a share that does not hang on which CPU the
+// one-thread figure happened to be measured on.
+void PrintAgainstIndependent(const MedianCollector& medians, const MachineCapacity& fromMemory) {
+    const int all = QTX::UsableCpuCount();
+    const double independent = 2 * fromMemory.CombinedTogetherNs();  // there and back
+    const double shared =
+        PerSample(medians, ScalingBenchmarkName(0, fromMemory.log2Length, fromMemory.order),
+                  fromMemory.log2Length);
+    if (fromMemory.cpus.empty() || independent <= 0 || shared <= 0) return;
+    std::printf(
+        "  The transform at 2^%d, order %d, on all %d threads took %.2f ns a sample, there and "
+        "back; independent one-thread ones on every CPU together, %.2f: the shared one got %.0f "
+        "%% of their work done\n",
+        fromMemory.log2Length, fromMemory.order, all, shared, independent,
+        100 * independent / shared);
 }
 
 // Runs the peak-memory probe in its own process and prints what it found.
@@ -279,11 +323,19 @@ int main(int argc, char** argv) {
     // Measured right after the transforms, so that the share of the machine
     // compares figures of one sitting.
     const bool capacityWanted = FilterWantsCapacity();
-    const MachineCapacity capacity = capacityWanted ? MeasureMachineCapacity() : MachineCapacity{};
-    const double work = capacityWanted && !capacity.cpus.empty() ? capacity.WorkOfFastest(true) : 0.0;
+    const MachineCapacity inCaches =
+        capacityWanted ? MeasureMachineCapacity(CapacityWork::kInCaches) : MachineCapacity{};
+    const MachineCapacity fromMemory =
+        capacityWanted ? MeasureMachineCapacity(CapacityWork::kFromMemory) : MachineCapacity{};
+    const auto workOf = [](const MachineCapacity& c) {
+        return c.cpus.empty() ? 0.0 : c.WorkOfFastest(true);
+    };
+    const Capacities work{workOf(inCaches), workOf(fromMemory)};
     PrintScalingTable(medians, work);
     if (capacityWanted) {
-        PrintMachineCapacity(capacity);
+        PrintMachineCapacity(inCaches);
+        PrintMachineCapacity(fromMemory);
+        PrintAgainstIndependent(medians, fromMemory);
         PrintTeamTimes();
     }
     PrintThresholdTable(medians);

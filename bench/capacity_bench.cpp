@@ -11,6 +11,7 @@
 #include <fstream>
 #include <latch>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,13 +23,24 @@
 
 namespace {
 
-constexpr int kLog2Length = 12;  // 4096 Extended values: 64 KiB, in any CPU's L2
 constexpr int kOrder = 10;
-constexpr int kStepsPerBatch = 48;  // even, so the data ends where it started; a few ms
-constexpr int kBatches = 20;
-// Alone and together in turn this many times, each CPU's best kept: a
-// moment of interference in one round does not decide the figure.
-constexpr int kRounds = 3;
+
+// The two kinds of work: a step that stays in the caches, and the whole
+// transform of a buffer far larger than them.
+struct WorkShape {
+    int log2Length;
+    int stepsPerBatch;  // steps, or whole transforms; even, so that the data ends where it started
+    int batches;
+    // Alone and together in turn this many times, each CPU's best kept: a
+    // moment of interference in one round does not decide the figure.
+    int rounds;
+};
+constexpr WorkShape kInCaches{12, 48, 20, 3};  // 64 KiB, in any CPU's L2; a few ms a batch
+constexpr WorkShape kFromMemory{20, 2, 3, 2};  // 16 MiB and its scratch a CPU; 0.2 s a batch
+
+const WorkShape& ShapeOf(CapacityWork work) {
+    return work == CapacityWork::kInCaches ? kInCaches : kFromMemory;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,10 +77,20 @@ bool PinThisThread(int cpu) {
 // all made on the CPU it was pinned to.
 class StepWork {
 public:
-    StepWork(const Filters& filters, int seed) : filters_(filters), data_(kLength) {
+    StepWork(const Filters& filters, int seed, CapacityWork work)
+        : filters_(filters), shape_(ShapeOf(work)), length_(1 << shape_.log2Length) {
         std::mt19937_64 rng(static_cast<std::mt19937_64::result_type>(seed));
         std::uniform_real_distribution<double> value(-1.0, 1.0);
-        for (Extended& x : data_) x = value(rng);
+        if (work == CapacityWork::kInCaches) {
+            data_.resize(static_cast<std::size_t>(length_));
+            for (Extended& x : data_) x = value(rng);
+            return;
+        }
+        wavelet_ = std::make_unique<TWavelet1D>();
+        wavelet_->SetSize(length_);
+        wavelet_->SetOrder(kOrder);
+        wavelet_->SetThreads(1);
+        for (int i = 1; i <= length_; ++i) wavelet_->SetElement(i, value(rng));
     }
 
     void Pair() {
@@ -79,37 +101,43 @@ public:
     // Nanoseconds per sample of one batch.
     double TimedBatch() {
         const auto start = Clock::now();
-        for (int step = 0; step < kStepsPerBatch; step += 2) Pair();
+        for (int step = 0; step < shape_.stepsPerBatch; step += 2) Pair();
         const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-        return elapsed.count() / (double{kStepsPerBatch} * kLength);
+        return elapsed.count() / (static_cast<double>(shape_.stepsPerBatch) * length_);
     }
 
     double BestOfBatches() {
         double best = std::numeric_limits<double>::infinity();
-        for (int batch = 0; batch < kBatches; ++batch) best = std::min(best, TimedBatch());
+        for (int batch = 0; batch < shape_.batches; ++batch) best = std::min(best, TimedBatch());
         return best;
     }
 
 private:
-    static constexpr int kLength = 1 << kLog2Length;
-
     void Step(bool inverse) {
-        QTX::TransformStepFast(data_.data(), kLength, filters_.lowPass, filters_.highPass, wseWrap,
+        if (wavelet_ != nullptr) {
+            wavelet_->TransformLevels(shape_.log2Length, inverse);
+            return;
+        }
+        QTX::TransformStepFast(data_.data(), length_, filters_.lowPass, filters_.highPass, wseWrap,
                                inverse, QTX::StepSharing{1}, &scratch_);
     }
 
     Filters filters_;
+    WorkShape shape_;
+    int length_;
     std::vector<Extended> data_;
     QTX::StepScratch scratch_;
+    std::unique_ptr<TWavelet1D> wavelet_;
 };
 
 // Each CPU alone, one after the other. Negative where pinning failed.
-std::vector<double> AloneTimes(const std::vector<int>& cpus, const Filters& filters) {
+std::vector<double> AloneTimes(const std::vector<int>& cpus, const Filters& filters,
+                               CapacityWork kind) {
     std::vector<double> times(cpus.size(), -1.0);
     for (std::size_t i = 0; i < cpus.size(); ++i) {
         std::thread([&, i] {
             if (!PinThisThread(cpus[i])) return;
-            StepWork work(filters, cpus[i]);
+            StepWork work(filters, cpus[i], kind);
             work.TimedBatch();  // scratch faulted in, caches warm
             times[i] = work.BestOfBatches();
         }).join();
@@ -120,7 +148,8 @@ std::vector<double> AloneTimes(const std::vector<int>& cpus, const Filters& filt
 // All CPUs at once, started together. A thread that has done its batches
 // keeps stepping, untimed, until the last one has done its own, so that
 // every timed batch ran with all the CPUs busy.
-std::vector<double> TogetherTimes(const std::vector<int>& cpus, const Filters& filters) {
+std::vector<double> TogetherTimes(const std::vector<int>& cpus, const Filters& filters,
+                                  CapacityWork kind) {
     const auto count = static_cast<std::ptrdiff_t>(cpus.size());
     std::vector<double> times(cpus.size(), -1.0);
     std::latch ready(count);
@@ -130,7 +159,7 @@ std::vector<double> TogetherTimes(const std::vector<int>& cpus, const Filters& f
     for (std::size_t i = 0; i < cpus.size(); ++i) {
         threads.emplace_back([&, i] {
             const bool pinned = PinThisThread(cpus[i]);
-            StepWork work(filters, cpus[i]);
+            StepWork work(filters, cpus[i], kind);
             work.TimedBatch();
             ready.arrive_and_wait();
             if (pinned) times[i] = work.BestOfBatches();
@@ -190,22 +219,30 @@ double MachineCapacity::WorkOfFastest(bool together) const {
     return work;
 }
 
-MachineCapacity MeasureMachineCapacity() {
+double MachineCapacity::CombinedTogetherNs() const {
+    double samplesPerNs = 0;
+    for (const CpuCapacity& cpu : cpus) samplesPerNs += 1 / cpu.togetherNs;
+    return samplesPerNs > 0 ? 1 / samplesPerNs : -1.0;
+}
+
+MachineCapacity MeasureMachineCapacity(CapacityWork work) {
     const auto start = Clock::now();
+    const WorkShape& shape = ShapeOf(work);
     MachineCapacity capacity;
-    capacity.log2Length = kLog2Length;
+    capacity.work = work;
+    capacity.log2Length = shape.log2Length;
     capacity.order = kOrder;
-    capacity.stepsPerBatch = kStepsPerBatch;
-    capacity.batches = kBatches;
-    capacity.rounds = kRounds;
+    capacity.stepsPerBatch = shape.stepsPerBatch;
+    capacity.batches = shape.batches;
+    capacity.rounds = shape.rounds;
     const CpuSeconds before = CpuSecondsNow();
     const std::vector<int> cpus = AffinityCpus();
     const Filters filters = OrderFilters();
     std::vector<double> alone(cpus.size(), -1.0);
     std::vector<double> together(cpus.size(), -1.0);
-    for (int round = 0; round < kRounds; ++round) {
-        KeepBest(alone, AloneTimes(cpus, filters));
-        KeepBest(together, TogetherTimes(cpus, filters));
+    for (int round = 0; round < shape.rounds; ++round) {
+        KeepBest(alone, AloneTimes(cpus, filters, work));
+        KeepBest(together, TogetherTimes(cpus, filters, work));
     }
     const bool allPinned =
         std::all_of(alone.begin(), alone.end(), [](double t) { return t > 0; }) &&
