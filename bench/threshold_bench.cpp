@@ -31,7 +31,7 @@ void StepPair(benchmark::State& state, int log2Length, int threads) {
     std::vector<Extended> data(std::size_t{1} << log2Length);
     for (Extended& x : data) x = value(rng);
     // Every count splits: no share is too small.
-    const QTX::StepSharing sharing{threads, 1};
+    const QTX::StepSharing sharing{threads, 1, 1};
     QTX::StepScratch scratch;
     const int length = 1 << log2Length;
     auto pair = [&] {
@@ -68,17 +68,20 @@ void PrintThresholdTable(const MedianCollector& medians) {
         "split\n",
         kOrder);
     std::printf("  %6s  %7s  %10s  %20s  %8s\n", "length", "threads", "us a pair",
-                "products per thread", "speed-up");
+                "work per thread", "speed-up");
     const long long taps = 2 * kOrder;
     for (int log2Length = kFirstLog2Length; log2Length <= kLastLog2Length; ++log2Length) {
         const double one = medians.MedianNs(ThresholdBenchmarkName(log2Length, 1));
         for (const int threads : kThreadCounts) {
             const double ns = medians.MedianNs(ThresholdBenchmarkName(log2Length, threads));
-            const long long products = (1LL << log2Length) * taps / threads;
+            const long long products = QTX::StepWork(1 << log2Length, static_cast<int>(taps)) / threads;
             std::printf("  2^%-4d  %7d  %10.1f  %20lld  %8.2f\n", log2Length, threads, ns * 1e-3,
                         products, ns > 0 && one > 0 ? one / ns : 0.0);
         }
     }
-    std::printf("  (the engine shares a step only where each thread gets at least %lld products)\n",
-                static_cast<long long>(QTX::kMinBlockProducts));
+    std::printf(
+        "  (work: products, and %d for each sample; the engine shares a step only where each "
+        "thread gets at least %lld of it, and only from %d values on)\n",
+        QTX::kSampleProducts, static_cast<long long>(QTX::kMinBlockProducts),
+        QTX::kMinSharedLength);
 }

@@ -23,11 +23,20 @@
 
 namespace QTX {
 
-// Below this many products (length * taps) a thread's share of a step does
-// not repay handing it over: the break-even the bench's table of shared
-// steps finds, and the fastest whole transforms (README, benchmarks). The
-// viewer's steps (1024 x 60 taps at most) stay on the calling thread.
+// A step's work, counted in products: length * (taps + kSampleProducts),
+// since each sample costs about as much again as 12 products besides its
+// taps (its copy or split into a double pair, loading it, storing its
+// output). Counted without it, steps at low orders were shared too late:
+// at order 2, 2^14 values took 16.7 to 18.6 ns a sample on 15 threads with
+// it and 32.6 to 46.7 without (README, benchmarks).
+inline constexpr int kSampleProducts = 12;
+// Below this much work a thread's share of a step does not repay handing
+// it over: the break-even the bench's table of shared steps finds, and the
+// fastest whole transforms (README, benchmarks).
 inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 15;
+// Stretches shorter than this stay on the calling thread whatever their
+// work: the viewer's steps, 1024 values at most, among them.
+inline constexpr int kMinSharedLength = 2048;
 // A shared step is cut into this many contiguous blocks of outputs a
 // thread, taken as threads come free: small enough that a thread slowed by
 // the machine (memory, other processes) holds the others up little at the
@@ -35,10 +44,12 @@ inline constexpr std::int64_t kMinBlockProducts = std::int64_t{1} << 15;
 // (README, benchmarks).
 inline constexpr int kBlocksPerThread = 16;
 // How a step may share its work: on at most `threads` threads (0: all the
-// process may use), none with fewer than minBlockProducts products.
+// process may use), none with less than minBlockProducts of work, and only
+// from minLength values on.
 struct StepSharing {
     int threads = 1;
     std::int64_t minBlockProducts = kMinBlockProducts;
+    int minLength = kMinSharedLength;
 };
 
 // Transforms data[0 ... length-1] in place. length is a power of two; 1 or
@@ -52,6 +63,9 @@ void TransformStepFast(Extended* data, int length, std::span<const Extended> low
 
 // The scratch a step over `length` values needs.
 std::size_t StepScratchBytes(int length);
+
+// A step's work, as counted against StepSharing::minBlockProducts.
+std::int64_t StepWork(int length, int taps);
 
 // The number of threads such a step runs on, the caller among them.
 int StepThreads(int length, int taps, StepSharing sharing);

@@ -87,7 +87,7 @@ TEST(ForwardLevels, AfterAnyStepTheBufferHoldsThePlainLoopsBits) {
                         QTX::StepScratch scratch;
                         {
                             QTX::ForwardLevels forward(data.data(), filters.LowPass(),
-                                                       filters.HighPass(), mode, {threads, 1},
+                                                       filters.HighPass(), mode, {threads, 1, 1},
                                                        scratch);
                             for (int length = kSize, run = 0; run < steps; length /= 2, ++run)
                                 forward.Step(length, run + 1 == kLog2Size);

@@ -75,7 +75,7 @@ TEST(SharedCalls, EveryDepthModeThresholdAndThreadCountGivesThePlainLoopsBits) {
                     for (const std::int64_t threshold : kThresholds) {
                         for (const int threads : {2, 3, 7, 0}) {
                             ASSERT_TRUE(SameBits(expected, FastLevels(input, levels, inverse, f.w,
-                                                                      mode, {threads, threshold})))
+                                                                      mode, {threads, threshold, 1})))
                                 << "order " << order << ", mode " << static_cast<int>(mode)
                                 << (inverse ? ", inverse" : ", forward") << ", levels " << levels
                                 << ", threshold " << threshold << ", threads " << threads;
@@ -113,7 +113,7 @@ TEST(SharedCalls, BlocksRunInAnyOrderTheirDependenciesAllow) {
                     const std::vector<Extended> expected =
                         PlainLevels(input, levels, inverse, f.w, mode);
                     EXPECT_TRUE(SameBits(expected,
-                                         FastLevels(input, levels, inverse, f.w, mode, {0, 256})))
+                                         FastLevels(input, levels, inverse, f.w, mode, {0, 256, 1})))
                         << "order " << order << ", mode " << static_cast<int>(mode)
                         << (inverse ? ", inverse" : ", forward") << ", levels " << levels;
                 }
@@ -143,7 +143,7 @@ TEST(SharedCalls, AHelperThatComesLateOrNeverStopsNoCall) {
     std::mt19937_64 rng(23);
     const Filters f(10);
     const std::vector<Extended> input = RandomValues(rng, kSize, false);
-    const QTX::StepSharing sharing{0, 1024};
+    const QTX::StepSharing sharing{0, 1024, 1};
     // The blocks of one call, counted once.
     QTX::CollectTeamTimes(true);
     QTX::TakeTeamTimes(true);

@@ -81,7 +81,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                         QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
                                              mode, inverse);
                         QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
-                                               mode, inverse, {threads, 1});
+                                               mode, inverse, {threads, 1, 1});
                         ASSERT_TRUE(SameBits(expected, actual))
                             << "order " << order << ", mode " << static_cast<int>(mode)
                             << (inverse ? ", inverse" : ", forward") << ", length " << length

@@ -163,7 +163,7 @@ std::string Lockstep::Load(std::span<const double> samples) {
 std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> engine,
                                   std::vector<long double> model) const {
     const int length = static_cast<int>(engine.size());
-    const QTX::StepSharing finest{op.shareThreads, 1};
+    const QTX::StepSharing finest{op.shareThreads, 1, 1};
     std::string diff;
     const Outcome ran = RunEngine(callerWord_, diff, [&] {
         QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(), engine_.SignalExtMode(),
