@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace QTX {
 
@@ -82,6 +83,14 @@ int EdgeRead::FirstOfLast(const Partition& blocks) const {
     // starts at or before it, since each starts where the one before ends.
     return blocks.LastStartingBefore(above + 1);
 }
+
+// Each read range (and the edge) meets the writes before, and each write
+// range meets the writes, the reads and the two edge ranges before: at
+// most that many ranges, merged or not.
+constexpr int kReads = static_cast<int>(std::extent_v<decltype(PhaseAccess::reads)>);
+constexpr int kWrites = static_cast<int>(std::extent_v<decltype(PhaseAccess::writes)>);
+static_assert((kReads + 1) * kWrites + kWrites * (kWrites + kReads + 2) <= kMaxNeededRanges,
+              "a block may name more ranges than the team makes room for");
 
 int NeededPositions(const PhaseAccess& phase, int block, const PhaseAccess& before,
                     PositionRange* ranges) {
