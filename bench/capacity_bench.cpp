@@ -75,9 +75,9 @@ bool PinThisThread(int cpu) {
 
 // One thread's own work: its copy of the filters, its data and its scratch,
 // all made on the CPU it was pinned to.
-class StepWork {
+class CpuWork {
 public:
-    StepWork(const Filters& filters, int seed, CapacityWork work)
+    CpuWork(const Filters& filters, int seed, CapacityWork work)
         : filters_(filters), shape_(ShapeOf(work)), length_(1 << shape_.log2Length) {
         std::mt19937_64 rng(static_cast<std::mt19937_64::result_type>(seed));
         std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -137,7 +137,7 @@ std::vector<double> AloneTimes(const std::vector<int>& cpus, const Filters& filt
     for (std::size_t i = 0; i < cpus.size(); ++i) {
         std::thread([&, i] {
             if (!PinThisThread(cpus[i])) return;
-            StepWork work(filters, cpus[i], kind);
+            CpuWork work(filters, cpus[i], kind);
             work.TimedBatch();  // scratch faulted in, caches warm
             times[i] = work.BestOfBatches();
         }).join();
@@ -159,7 +159,7 @@ std::vector<double> TogetherTimes(const std::vector<int>& cpus, const Filters& f
     for (std::size_t i = 0; i < cpus.size(); ++i) {
         threads.emplace_back([&, i] {
             const bool pinned = PinThisThread(cpus[i]);
-            StepWork work(filters, cpus[i], kind);
+            CpuWork work(filters, cpus[i], kind);
             work.TimedBatch();
             ready.arrive_and_wait();
             if (pinned) times[i] = work.BestOfBatches();
