@@ -21,21 +21,23 @@ set_target_properties(engine PROPERTIES OUTPUT_NAME QTXWavelet)
 
 install(TARGETS basisview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT basisview)
 
-# The engine's public headers; the rest of engine/ stays private. Installing
-# them as a file set also puts their folder into the exported target's include
-# path, so the folder is named only here.
-target_sources(engine PUBLIC FILE_SET HEADERS
-  BASE_DIRS ${PROJECT_SOURCE_DIR}/engine
-  FILES
+# The engine's public headers, each from its room; the rest of engine/ stays
+# private. Installed side by side in one folder, which the exported target
+# names as its include path.
+set(qtx_installed_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/QTXWavelet)
+target_include_directories(engine PUBLIC $<INSTALL_INTERFACE:${qtx_installed_include_dir}>)
+install(FILES
     ${PROJECT_SOURCE_DIR}/engine/QTX_wavelet.h
-    ${PROJECT_SOURCE_DIR}/engine/QTX_extended.h
-    ${PROJECT_SOURCE_DIR}/engine/QTX_daubechies.h)
+    ${PROJECT_SOURCE_DIR}/engine/common/QTX_wavelet_types.h
+    ${PROJECT_SOURCE_DIR}/engine/arithmetic/QTX_extended.h
+    ${PROJECT_SOURCE_DIR}/engine/filters/QTX_daubechies.h
+  DESTINATION ${qtx_installed_include_dir}
+  COMPONENT QTXWavelet)
 
 install(TARGETS engine
   EXPORT QTXWaveletTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/QTXWavelet COMPONENT QTXWavelet)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT QTXWavelet)
 
 install(EXPORT QTXWaveletTargets
   NAMESPACE QTXWavelet::

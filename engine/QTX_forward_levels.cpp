@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "QTX_block_access.h"
 #include "QTX_exact_arithmetic.h"
 #include "QTX_step_request.h"
 #include "QTX_transform_step.h"

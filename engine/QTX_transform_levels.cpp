@@ -4,7 +4,10 @@
 #include <new>
 
 #include "QTX_forward_levels.h"
+#include "QTX_step_kernel.h"
 #include "QTX_step_request.h"
+#include "QTX_transform_step.h"
+#include "QTX_wavelet.h"
 
 namespace QTX {
 
@@ -22,7 +25,7 @@ void TransformLevelsFast(Extended* data, int size, int levels, bool inverse,
         forward.Levels(size, levels);
         return;
     }
-    const int last = levels >= 23 ? size : std::min(size, 1 << levels);
+    const int last = levels >= TWavelet1D::kMaxLevels ? size : std::min(size, 1 << levels);
     // Faulted in at once only if the last step runs on this thread alone;
     // a shared step has each thread fault in its own part.
     const bool alone = StepThreads(last, taps, sharing) == 1;

@@ -16,8 +16,8 @@
 
 #include "QTX_extended.h"
 #include "QTX_step_scratch.h"
-#include "QTX_transform_step.h"
-#include "QTX_wavelet.h"
+#include "QTX_step_sharing.h"
+#include "QTX_wavelet_types.h"
 
 namespace QTX {
 

@@ -8,6 +8,7 @@
 #include "QTX_extended_arithmetic.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_levels.h"
+#include "QTX_block_team.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -91,6 +92,8 @@ void TWavelet1D::SetSize(int value) {
 
 void TWavelet1D::SetSignalExtMode(TWLSigExtMode value) { FSignalExtMode = value; }
 
+int TWavelet1D::UsableCpuCount() { return QTX::UsableCpuCount(); }
+
 void TWavelet1D::SetThreads(int count) {
     if (count < 0) RaiseError(kTextBadThreads);
     FThreads = count;
@@ -113,7 +116,7 @@ QTX::StepScratch& TWavelet1D::Scratch() {
     return *FScratch;
 }
 
-void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, 0, Inverse); }
+void TWavelet1D::SingleStep(bool Inverse) { TransformStep(FSize, Inverse); }
 
 void TWavelet1D::TransformLevels(int Levels, bool Inverse) {
     // The component's scratch array serves all the steps.
@@ -125,10 +128,17 @@ void TWavelet1D::InverseLevels(int Levels) { TransformLevels(Levels, true); }
 
 void TWavelet1D::StepStretch(int Length, bool Inverse) {
     if (!IsValidSize(Length) || Length > FSize) RaiseError(kTextBadSize);
-    TransformStep(Length, 0, Inverse);
+    TransformStep(Length, Inverse);
 }
 
-void TWavelet1D::TransformStep(int Length, int Offset, bool Inverse) {
-    QTX::TransformStepFast(FData.data() + Offset, Length, FLowPass, FHighPass, FSignalExtMode,
+void TWavelet1D::TransformStep(int Length, bool Inverse) {
+    QTX::TransformStepFast(FData.data(), Length, FLowPass, FHighPass, FSignalExtMode,
                            Inverse, QTX::StepSharing{FThreads}, &Scratch());
+}
+
+void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int index, int levels) {
+    wavelet.ZeroData();
+    wavelet.SetOrder(order);
+    wavelet.SetElement(index, 1.0);
+    wavelet.InverseLevels(levels);
 }

@@ -37,59 +37,26 @@
 //   The scratch array of a step is not guarded: std::bad_alloc reaches the
 //   caller, and that step has not touched the buffer.
 // - Memory: the steps work in a scratch array as large as the buffer,
-//   which the component keeps from one call to the next (mapping and
-//   faulting in fresh pages on every call costs about a fifth of a long
-//   transform). SetSize with a new size and the destructor give it back.
+//   which the component keeps from one call to the next, since mapping
+//   and faulting in fresh pages on every call would cost a good share of a
+//   long transform (the bench measures it). A later call that needs less
+//   keeps the same array. SetSize with a new size and the destructor give
+//   it back.
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "QTX_extended.h"
+#include "QTX_wavelet_types.h"
 
 namespace QTX {
 class StepScratch;
 }
-
-// The enumerations live in a Qt namespace so that stored settings can name
-// them by member; the using-declarations below make them global.
-namespace QTXEnums {
-Q_NAMESPACE
-
-// How taps that fall before the start of a stretch of L elements are treated:
-//   wseWrap       ... 6 7 | 0 1 2 3 4 5 6 7     (position AND (L-1))
-//   wseZeroPad    ... 0 0 | 0 1 2 3 4 5 6 7     (tap skipped)
-//   wseSymmetric  ... 1 0 | 0 1 2 3 4 5 6 7     (-p-1, then AND (L-1))
-enum TWLSigExtMode : std::uint8_t { wseWrap, wseZeroPad, wseSymmetric };
-Q_ENUM_NS(TWLSigExtMode)
-
-enum TWaveletFamily : std::uint8_t { wlfDaubechies };
-Q_ENUM_NS(TWaveletFamily)
-}  // namespace QTXEnums
-
-using QTXEnums::TWaveletFamily;
-using QTXEnums::TWLSigExtMode;
-using QTXEnums::wlfDaubechies;
-using QTXEnums::wseSymmetric;
-using QTXEnums::wseWrap;
-using QTXEnums::wseZeroPad;
-
-// The general error class of the component library.
-class EQTXError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Raised by TWavelet1D; carries only its message.
-class EQTXWaveletError : public EQTXError {
-public:
-    using EQTXError::EQTXError;
-};
 
 class TWavelet1D : public QObject {
     Q_OBJECT
@@ -99,7 +66,8 @@ class TWavelet1D : public QObject {
     Q_PROPERTY(QTXEnums::TWLSigExtMode SignalExtMode READ SignalExtMode WRITE SetSignalExtMode)
 
 public:
-    static constexpr int kMaxSize = 8388608;  // 2^23
+    static constexpr int kMaxLevels = 23;
+    static constexpr int kMaxSize = 1 << kMaxLevels;  // 8388608
 
     // Defaults: wlfDaubechies, Order 2, Size 256 (all zero), wseWrap.
     explicit TWavelet1D(QObject* owner = nullptr);
@@ -136,10 +104,13 @@ public:
     // steps to the threads once, and a block of a step waits only for the
     // blocks of the step before that it reads or overwrites, not for the
     // whole step. With only one CPU to run on, no thread joins the caller.
-    // The engine's pool threads wait up to a millisecond, spinning, for the
-    // next call before they sleep.
+    // The engine's pool threads wait a moment, spinning, for the next call
+    // before they sleep.
     void SetThreads(int count);
     int Threads() const { return FThreads; }
+    // The CPUs the process may run on now, at least 1: what a count of 0
+    // stands for.
+    static int UsableCpuCount();
 
     void ZeroData();
     double GetElement(int Index) const;
@@ -164,10 +135,9 @@ public:
     std::span<const Extended> HighPass() const { return FHighPass; }
 
 private:
-    // One step over Data[Offset ... Offset+Length-1]; Length is a power of two,
-    // Offset >= 0 and Offset + Length <= Size. Every step works in the
-    // component's kept scratch array.
-    void TransformStep(int Length, int Offset, bool Inverse);
+    // One step over Data[0 ... Length-1]; Length is a power of two up to
+    // Size. Every step works in the component's kept scratch array.
+    void TransformStep(int Length, bool Inverse);
     // The scratch array kept between calls, made on first use.
     QTX::StepScratch& Scratch();
 
@@ -184,3 +154,9 @@ private:
     int FThreads;  // 0: all the process may use
     std::unique_ptr<QTX::StepScratch> FScratch;
 };
+
+// Basis function `index` of order `order` into the wavelet's buffer, as the
+// viewer shows it: ZeroData, Order := order (written every time, also when
+// unchanged), SetElement(index, 1.0), InverseLevels(levels). The wavelet's
+// Size and SignalExtMode stay as the caller set them.
+void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int index, int levels);

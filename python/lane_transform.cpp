@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "QTX_block_team.h"
 #include "component_shelf.h"
 #include "longdouble_arrays.h"
 
@@ -184,7 +183,7 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
 
     std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
     py::array result = py::array_t<long double>(shape);
-    Work work(values, result, axis, how, how.threads > 0 ? how.threads : QTX::UsableCpuCount());
+    Work work(values, result, axis, how, how.threads > 0 ? how.threads : TWavelet1D::UsableCpuCount());
     // A lane's stretches add up to less than 2n outputs of 2N products each.
     const std::int64_t products = static_cast<std::int64_t>(work.lanes) * length * 4 * how.order;
     work.workers = static_cast<int>(std::min<std::int64_t>(

@@ -1,4 +1,4 @@
-// gen_daubechies: writes engine/QTX_daubechies_tables.cpp, the minimum-phase
+// gen_daubechies: writes engine/filters/QTX_daubechies_tables.cpp, the minimum-phase
 // orthonormal Daubechies scaling filters of orders 1 ... 30 rounded to Extended.
 //
 //   gen_daubechies [--report] [output-file]

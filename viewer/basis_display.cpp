@@ -21,13 +21,6 @@ void HandOver(TPlotChart& chart, int count, Sample sample) {
 
 }  // namespace
 
-void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int coefficient, int levels) {
-    wavelet.ZeroData();
-    wavelet.SetOrder(order);
-    wavelet.SetElement(coefficient, 1.0);
-    wavelet.InverseLevels(levels);
-}
-
 void PlotBasisFunction(TPlotChart& chart, const TWavelet1D& wavelet) {
     HandOver(chart, wavelet.Size(), [&wavelet](int i) { return wavelet.GetElement(i); });
 }

@@ -5,13 +5,10 @@
 class TPlotChart;
 class TWavelet1D;
 
-// The viewer's update in two halves, shared by the window's ShowWavelet and
-// by basisdump, which draws the same pictures from the command line.
-
-// One basis function into the component's buffer: ZeroData, Order := order
-// (written every time, also when unchanged), SetElement(coefficient, 1.0),
-// InverseLevels(levels). The component's Size and SignalExtMode stay as set.
-void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int coefficient, int levels);
+// The second half of the viewer's update, shared by the window's
+// ShowWavelet and by basisdump, which draws the same pictures from the
+// command line. The first half is the engine's SynthesiseBasisFunction
+// (QTX_wavelet.h).
 
 // The buffer handed to the chart on layer 1: the display list emptied, a pen
 // move to (1, sample 1), a line to (i, sample i) for every i = 1 .. Size

@@ -1,5 +1,7 @@
 #include "QTX_extended_text.h"
 
+#include "QTX_extended_layout.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,26 +10,14 @@ namespace QTX {
 
 namespace {
 
-struct ExtendedBits {
-    std::uint64_t significand;
-    std::uint16_t signExponent;
-};
-
-ExtendedBits BitsOf(const Extended& value) {
-    ExtendedBits bits;
-    std::memcpy(&bits.significand, &value, 8);
-    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-    return bits;
-}
-
-constexpr int kBias = 16383;
+constexpr int kBias = kExtendedExponentBias;
 // The first hex digit holds the integer bit and three fraction bits.
 constexpr int kLeadingDigitBits = 3;
 
 }  // namespace
 
 std::string ExtendedHexText(const Extended& value) {
-    const ExtendedBits bits = BitsOf(value);
+    const ExtendedBits bits = ExtendedBitsAt(&value);
     const bool negative = bits.signExponent >> 15;
     const int field = bits.signExponent & 0x7fff;
     const bool integerBit = bits.significand >> 63;

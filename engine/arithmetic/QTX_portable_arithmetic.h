@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "QTX_extended_layout.h"
+
 namespace QTX {
 
 struct PortableExtended {
@@ -46,16 +48,9 @@ struct PortableExtended {
     friend bool operator==(const PortableExtended&, const PortableExtended&) = default;
 };
 
-inline constexpr std::size_t kExtendedSlotBytes = 16;
-
-static_assert(std::endian::native == std::endian::little,
-              "the slot layout is read and written with the CPU's own byte order");
-
 inline PortableExtended LoadExtended(const void* slot) {
-    PortableExtended x;
-    std::memcpy(&x.significand, slot, 8);
-    std::memcpy(&x.signExponent, static_cast<const unsigned char*>(slot) + 8, 2);
-    return x;
+    const ExtendedBits bits = ExtendedBitsAt(slot);
+    return {bits.significand, bits.signExponent};
 }
 
 // Writes all 16 bytes: bytes 10-15 are zero.
@@ -91,9 +86,9 @@ namespace portable_detail {
 
 __extension__ typedef unsigned __int128 Uint128;
 
-inline constexpr std::uint16_t kSignBit = 0x8000;
-inline constexpr unsigned kExponentMask = 0x7fff;
-inline constexpr int kBias = 16383;
+inline constexpr std::uint16_t kSignBit = kExtendedSignBit;
+inline constexpr unsigned kExponentMask = kExtendedExponentMask;
+inline constexpr int kBias = kExtendedExponentBias;
 
 [[gnu::cold]] PortableExtended MultiplySlow(PortableExtended a, PortableExtended b);
 [[gnu::cold]] PortableExtended AddSlow(PortableExtended a, PortableExtended b);
@@ -336,8 +331,8 @@ struct ScaledSum {
     friend bool operator==(const ScaledSum&, const ScaledSum&) = default;
 };
 
-inline constexpr std::uint64_t kScaledBaseLowest = 16383;
-inline constexpr std::uint64_t kScaledBaseHighest = 16383 + 0x7ffe - 63;
+inline constexpr std::uint64_t kScaledBaseLowest = kExtendedExponentBias;
+inline constexpr std::uint64_t kScaledBaseHighest = kExtendedExponentBias + 0x7ffe - 63;
 
 // The product a * b rounded (Multiply) as a scaled sum: false when it does
 // not land 1 ... 62 bits above the unit, or its rounding carries into the

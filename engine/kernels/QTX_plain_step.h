@@ -1,7 +1,7 @@
 #pragma once
 
 // The transform step as the plain tap loop: the definition of its result.
-// The fast step (QTX_transform_step) must give these bits; it computes the
+// The fast step (QTX_step_ranges.h and the kernel) must give these bits; it computes the
 // outputs whose taps reach before the start of the stretch with the same
 // pieces, and the tests and the bench take their reference from here.
 //
@@ -15,21 +15,26 @@
 
 #include "QTX_extended.h"
 #include "QTX_extended_arithmetic.h"
-#include "QTX_wavelet.h"
+#include "QTX_wavelet_types.h"
 
 namespace QTX {
 
+// The mode a step applies: any value of the byte but zero padding and
+// mirroring wraps.
+constexpr TWLSigExtMode EffectiveMode(TWLSigExtMode mode) {
+    return mode == wseZeroPad || mode == wseSymmetric ? mode : wseWrap;
+}
+
 // The position in 0 ... L-1 (mask = L-1) that tap position p meets, or -1
 // where the tap is skipped. p never passes the end of the stretch, so only
-// p < 0 is extended; any mode value but zero padding and mirroring wraps.
+// p < 0 is extended.
 inline int ExtendedPosition(int p, int mask, TWLSigExtMode mode) {
     if (p >= 0) return p;
-    switch (mode) {
+    switch (EffectiveMode(mode)) {
         case wseZeroPad:
             return -1;
         case wseSymmetric:
             return (-p - 1) & mask;
-        case wseWrap:
         default:
             return p & mask;
     }

@@ -33,20 +33,20 @@ int SlotMap::EndSlot(int block) const {
 
 AddressRange SlotMap::Of(int block) const {
     const auto start = reinterpret_cast<std::uintptr_t>(base);
-    return {start + static_cast<std::uintptr_t>(FirstSlot(block)) * kSlotBytes,
-            start + static_cast<std::uintptr_t>(EndSlot(block)) * kSlotBytes};
+    return {start + static_cast<std::uintptr_t>(FirstSlot(block)) * kExtendedSlotBytes,
+            start + static_cast<std::uintptr_t>(EndSlot(block)) * kExtendedSlotBytes};
 }
 
 int SlotMap::LastMeeting(AddressRange range) const {
     if (!Used() || range.lo >= range.hi) return -1;
     const auto start = reinterpret_cast<std::uintptr_t>(base);
-    const std::uintptr_t end = start + static_cast<std::uintptr_t>(limit) * kSlotBytes;
+    const std::uintptr_t end = start + static_cast<std::uintptr_t>(limit) * kExtendedSlotBytes;
     if (range.hi <= start || range.lo >= end) return -1;
     // The slots before `endSlot` meet the range's end; the last block that
     // starts before it is the last candidate, and if it does not reach the
     // range, no block before it does.
     const int endSlot =
-        static_cast<int>(std::min<std::uintptr_t>((range.hi - start + kSlotBytes - 1) / kSlotBytes,
+        static_cast<int>(std::min<std::uintptr_t>((range.hi - start + kExtendedSlotBytes - 1) / kExtendedSlotBytes,
                                                   static_cast<std::uintptr_t>(limit)));
     // mult * Bound(c) + from < endSlot  <=>  Bound(c) < ceil((endSlot - from) / mult)
     const int shifted = endSlot - from;

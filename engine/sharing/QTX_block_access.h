@@ -3,7 +3,7 @@
 // What the blocks of a phase read and write, as ranges of 16-byte slots,
 // and from that which blocks of the phase before a block must wait for.
 //
-// A phase cuts `count` items into blocks at BlockBound (QTX_step_request.h);
+// A phase cuts `count` items into blocks at BlockBound (below);
 // each kind of access of block c covers the slots
 //   [mult * bound(c) + from, mult * bound(c + 1) + to)
 // of one array, clipped to the array's `limit` slots. Both ends grow with c,
@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "QTX_block_team.h"
+#include "QTX_extended_layout.h"
 
 namespace QTX {
 
@@ -52,7 +53,6 @@ struct AddressRange {
     }
 };
 
-inline constexpr int kSlotBytes = 16;
 
 struct SlotMap {
     const void* base = nullptr;  // none: no such access

@@ -2,27 +2,20 @@
 
 // A transform step as the multi-level forward transform asks for it: from
 // samples a step before has left in place, with its outputs where the next
-// step wants them. TransformStepFast (QTX_transform_step.h) is the plain
-// case; ForwardLevels (QTX_forward_levels.h) builds on the rest.
+// step wants them, and the steps of one call run by one team. The plain
+// case is TransformStepFast (QTX_transform_step.h); ForwardLevels
+// (QTX_forward_levels.h) builds on the rest.
 
 #include <span>
 #include <vector>
 
-#include "QTX_block_access.h"
 #include "QTX_extended.h"
+#include "QTX_step_ranges.h"
 #include "QTX_step_scratch.h"
-#include "QTX_transform_step.h"
-#include "QTX_wavelet.h"
+#include "QTX_step_sharing.h"
+#include "QTX_wavelet_types.h"
 
 namespace QTX {
-
-// Where a forward step puts approximation j and detail j: in place, at
-// data[j] and data[L/2 + j], or elsewhere when the step reads its samples
-// from the buffer itself.
-struct ForwardOutputs {
-    Extended* approximations;
-    Extended* details;
-};
 
 // Where a step takes its samples from.
 enum class StepSamples {
@@ -54,9 +47,6 @@ struct StepRequest {
     int moved = 0;
 };
 
-// Runs the step `request` asks for, with the bits of TransformStepFast.
-void RunStep(const StepRequest& request);
-
 // Steps that follow each other, run by one team of threads handed out once
 // (QTX_block_team.h): a block of a step waits only for the blocks of the
 // step before whose outputs it reads or whose inputs it overwrites, so the
@@ -80,13 +70,5 @@ public:
 private:
     std::vector<StepRequest> requests_;
 };
-
-// The blocks a step of `length` values and `taps` taps is cut into when it
-// shares its work as `sharing` allows (1: it runs alone).
-int StepBlocks(int length, int taps, StepSharing sharing);
-
-// Each exact double pair in the 16-byte slots pairs[first ... last-1] back
-// as the Extended value hi + lo, in place.
-void PairsToValuesInPlace(void* pairs, int first, int last);
 
 }  // namespace QTX

@@ -1,11 +1,16 @@
-#include "QTX_portable_kernel.h"
+// The kernel in portable arithmetic (QTX_ARITHMETIC=portable): the same
+// four sums as the x87 kernel, over 16-byte slots that each hold a value.
+// Four chains side by side keep the integer units busy while each sum
+// waits for its product.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "QTX_daubechies.h"
+#include "QTX_extended_layout.h"
 #include "QTX_portable_arithmetic.h"
+#include "QTX_step_kernel.h"
 
 // Two ways through a block. The fast one unpacks the filter stream once a
 // call and the samples once a chunk of blocks (UnpackedExtended), and runs
@@ -25,7 +30,7 @@ namespace QTX {
 
 namespace {
 
-constexpr int kMaxSteps = 2 * kMaxDaubechiesOrder;
+constexpr int kMaxSteps = kMaxTaps;
 
 // +0 + product: a zero product (canonical, so its significand is 0 only
 // then) gives way to +0, any other product stays as it is. MultiplyAdd
@@ -76,7 +81,7 @@ struct UnpackedStream {
     std::uint64_t largest = 0;  // filter exponent
 
     UnpackedStream(const unsigned char* f, int steps) {
-        constexpr std::uint64_t kBias = 16383;
+        constexpr std::uint64_t kBias = kExtendedExponentBias;
         std::uint64_t least = 0x7ffe;
         std::uint64_t most = 1;
         bool normal = steps >= 1 && steps <= kMaxSteps;
@@ -112,6 +117,22 @@ struct UnpackedStream {
     return sum;
 }
 
+// Both scaled chains over taps 1 ... steps-1 (f at tap 1's filter pair),
+// the low one first at each tap. Returns the tap at which a chain left,
+// or steps if none did; highLeft says that it was the high one.
+[[gnu::always_inline]] inline int ScaledTaps(ScaledSum& sa, ScaledSum& sb, const UnpackedExtended* f,
+                                             const UnpackedExtended* y, int steps, bool& highLeft) {
+    for (int s = 1; s < steps; ++s, f += 2) {
+        if (!MultiplyAddScaled(sa, f[0], y[s], 0)) [[unlikely]]
+            return s;
+        if (!MultiplyAddScaled(sb, f[1], y[s], 0)) [[unlikely]] {
+            highLeft = true;
+            return s;
+        }
+    }
+    return steps;
+}
+
 // TwoSums for a run of samples that all fit the stream, already unpacked
 // (y, their exponents less `base`; packed at yPacked, the stream packed at
 // fPacked), as scaled sums. A tap that a scaled sum leaves hands its chain
@@ -126,34 +147,25 @@ struct UnpackedStream {
         TwoSums(fPacked, yPacked, steps, low, high);
         return;
     }
-    const UnpackedExtended* const end = y + steps;
-    const UnpackedExtended* v = y + 1;
-    for (f += 2; v != end; ++v, f += 2) {
-        if (!MultiplyAddScaled(sa, f[0], *v, 0)) [[unlikely]]
-            goto finishBoth;
-        if (!MultiplyAddScaled(sb, f[1], *v, 0)) [[unlikely]]
-            goto finishHigh;
+    bool highLeft = false;
+    const int left = ScaledTaps(sa, sb, f + 2, y, steps, highLeft);
+    if (left == steps) [[likely]] {
+        StoreExtended(low, FromScaled(sa, base));
+        StoreExtended(high, FromScaled(sb, base));
+        return;
     }
-    StoreExtended(low, FromScaled(sa, base));
-    StoreExtended(high, FromScaled(sb, base));
-    return;
-finishBoth:
-    StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, static_cast<int>(v - y), steps));
-    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked,
-                                  static_cast<int>(v - y), steps));
-    return;
-finishHigh:
-    StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, static_cast<int>(v - y) + 1, steps));
-    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked,
-                                  static_cast<int>(v - y), steps));
+    // The low chain has taken the tap at which the high one left, not the
+    // other way round.
+    const int lowFrom = highLeft ? left + 1 : left;
+    StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, lowFrom, steps));
+    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked, left, steps));
 }
 
 // Blocks are unpacked and checked this many at a time: their samples take a
 // few KiB.
 constexpr int kChunkBlocks = 64;
 
-}  // namespace
-
+// The kernel for both kinds of samples: each is a value in its 16-byte slot.
 void RunPortableBlocks(const void* samples, const Extended* filters, int steps, Extended* p,
                        Extended* q, std::ptrdiff_t pairOffset, std::ptrdiff_t advance, int blocks) {
     const auto* y = static_cast<const unsigned char*>(samples);
@@ -214,6 +226,29 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
             high += advance;
         }
     }
+}
+
+}  // namespace
+
+// Every value is its own pair.
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+               int last) {
+    LoadValues(data, cells, length, interleave, first, last);
+    return true;
+}
+
+bool PairUpInPlace(Extended*, int, int) { return true; }
+
+void PairsToValuesInPlace(void*, int, int) {}
+
+void RunPairBlocks(const ScratchSlot* x, const FilterPair* filters, int steps, Extended* p,
+                   Extended* q, std::ptrdiff_t pairOffset, std::ptrdiff_t advance, int blocks) {
+    RunPortableBlocks(x, &filters->a, steps, p, q, pairOffset, advance, blocks);
+}
+
+void RunValueBlocks(const ScratchSlot* x, const FilterPair* filters, int steps, Extended* p,
+                    Extended* q, std::ptrdiff_t pairOffset, std::ptrdiff_t advance, int blocks) {
+    RunPortableBlocks(x, &filters->a, steps, p, q, pairOffset, advance, blocks);
 }
 
 }  // namespace QTX

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "QTX_block_team.h"
 #include "QTX_plain_step.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"

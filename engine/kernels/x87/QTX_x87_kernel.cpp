@@ -1,0 +1,184 @@
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "QTX_extended_layout.h"
+#include "QTX_step_kernel.h"
+
+// The kernel on the x87 unit, made fast without changing a bit.
+//
+// Each product costs one FMUL and one FADD, which compete for the same
+// issue port, so that pair per product is the floor. What the plain loop
+// adds on top is 80-bit memory traffic: per product it loads the filter
+// value, the sample and the running sum (FLD m80, which is microcoded) and
+// stores the sum back (FSTP m80). This kernel keeps the sums in registers
+// and computes two neighbouring output pairs at once, so that each loaded
+// value serves two products: one load a product instead of three loads and
+// a store. The filter values come with FLD m80; the samples come from a
+// scratch copy that holds each value as the exact sum hi + lo of two
+// doubles, rebuilt by FLD m64 + FADD m64, which are plain single
+// instructions. Half the loads each way keeps both kinds of unit busy (the
+// bench's documentation gives the cycle counts measured on one machine). A
+// value that no pair of doubles holds exactly (beyond the double exponent
+// range, NaN, infinity) sends the whole step down the same path with the
+// 80-bit values copied instead (RunValueBlocks).
+
+namespace QTX {
+
+namespace {
+
+// Whether hi + lo below gives x back exactly: true for zeros and for normal
+// values with exponents -1011 ... 1022. Then hi = x rounded to double is
+// finite and normal, and lo = x - hi, at most 11 bits from 2^(e-63) up,
+// fits a double without underflow. Read from the bits, which is cheaper than
+// rebuilding and comparing.
+inline bool FitsDoublePair(const Extended& x) {
+    const ExtendedBits bits = ExtendedBitsAt(&x);
+    const unsigned exponent = bits.signExponent & kExtendedExponentMask;
+    constexpr unsigned kLowest = kExtendedExponentBias - 1011;
+    constexpr unsigned kHighest = kExtendedExponentBias + 1022;
+    const bool normal = (exponent - kLowest <= kHighest - kLowest) & (bits.significand >> 63 != 0);
+    const bool zero = (exponent == 0) & (bits.significand == 0);
+    return normal | zero;
+}
+
+// hi = x rounded to double, lo = x - hi. (For x = -0 that gives +0 back,
+// which no output can tell apart: every sum starts at +0, and +0 + (-0) is
+// +0.) Written out because compiled code passes hi and lo through the stack
+// into one 16-byte store, whose failed store forwarding costs more than the
+// rest of the split. (Building hi and lo from the bits with integer code
+// took as long.)
+inline void Split(const Extended& x, DoublePair& out) {
+    asm("fldt %[x]\n\t"
+        "fstl %[hi]\n\t"
+        "fsubl %[hi]\n\t"  // x - hi, exact
+        "fstpl %[lo]\n\t"
+        : [hi] "=&m"(out.hi), [lo] "=&m"(out.lo)
+        : [x] "m"(x)
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+
+}  // namespace
+
+bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
+               int last) {
+    bool exact = true;
+    if (!interleave) {
+        for (int i = first; i < last; ++i) {
+            exact &= FitsDoublePair(data[i]);
+            Split(data[i], cells[i].pair);
+        }
+    } else {
+        const int half = length / 2;
+        for (int t = first; t < last; ++t) {
+            exact &= FitsDoublePair(data[t]) & FitsDoublePair(data[half + t]);
+            Split(data[t], cells[2 * t].pair);
+            Split(data[half + t], cells[2 * t + 1].pair);
+        }
+    }
+    return exact;
+}
+
+bool PairUpInPlace(Extended* values, int first, int last) {
+    bool exact = true;
+    for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
+    if (!exact) return false;
+    // As Split, over the value's own bytes.
+    for (int i = first; i < last; ++i)
+        asm volatile(
+            "fldt (%0)\n\t"
+            "fstl (%0)\n\t"
+            "fsubl (%0)\n\t"  // x - hi, exact
+            "fstpl %c1(%0)\n\t"
+            :
+            : "r"(&values[i]), "i"(offsetof(DoublePair, lo))
+            : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return true;
+}
+
+void PairsToValuesInPlace(void* pairs, int first, int last) {
+    ScratchSlot* const cells = static_cast<ScratchSlot*>(pairs);
+    for (int i = first; i < last; ++i) {
+        DoublePair pair;
+        std::memcpy(&pair, &cells[i], sizeof pair);
+        const Extended value = pair.lo == 0.0 ? static_cast<Extended>(pair.hi)
+                                              : static_cast<Extended>(pair.hi) + pair.lo;
+        unsigned char bytes[sizeof(ScratchSlot)] = {};
+        std::memcpy(bytes, &value, kExtendedValueBytes);
+        std::memcpy(&cells[i], bytes, sizeof bytes);
+    }
+}
+
+// The x87 code of one kernel step s, for both ways of loading a sample.
+// Stack on entry and exit: S0 S1 S2 S3. CO and XO are the byte offsets of
+// the step within the filter stream and the samples, as asm text.
+// clang-format off
+#define QTX_LOAD_PAIR(XO)  "fldl " XO "(%[x],%[k])\n\t faddl " XO "+%c[loOffset](%[x],%[k])\n\t"
+#define QTX_LOAD_VALUE(XO) "fldt " XO "(%[x],%[k])\n\t"
+#define QTX_KERNEL_STEP(LOAD, CO, XO0, XO1)                                              \
+    "fldt " CO "(%[f],%[k],2)\n\t"               /* a  S0 S1 S2 S3 */                   \
+    "fldt " CO "+%c[bOffset](%[f],%[k],2)\n\t"   /* b  a  S0 ... */                     \
+    LOAD(XO0)                                    /* y0 b  a  S0 S1 S2 S3 */             \
+    "fld %%st(0)\n\t"                                                                    \
+    "fmul %%st(3), %%st\n\t"                     /* a*y0 y0 b a S0 ... */               \
+    "faddp %%st, %%st(4)\n\t"                    /* S0 += a*y0 */                       \
+    "fmul %%st(1), %%st\n\t"                     /* b*y0 b a S0 S1 S2 S3 */             \
+    "faddp %%st, %%st(5)\n\t"                    /* S2 += b*y0 */                       \
+    LOAD(XO1)                                    /* y1 b a S0 S1 S2 S3 */               \
+    "fmul %%st, %%st(1)\n\t"                     /* y1 b*y1 a ... */                    \
+    "fmulp %%st, %%st(2)\n\t"                    /* b*y1 a*y1 S0 S1 S2 S3 */            \
+    "faddp %%st, %%st(5)\n\t"                    /* S3 += b*y1 */                       \
+    "faddp %%st, %%st(2)\n\t"                    /* S1 += a*y1 */
+// clang-format on
+
+// Runs `blocks` blocks. Block n reads samples from x + 4n slots (`steps`
+// slots on) and stores S0 at p, S1 at p + pairOffset, S2 at q, S3 at q +
+// pairOffset, where p and q move on by `advance` bytes per block. steps is
+// even and at least 2; two steps make one turn of the inner loop.
+// clang-format off
+#define QTX_DEFINE_KERNEL(NAME, LOAD)                                                       \
+    void NAME(const ScratchSlot* x, const FilterPair* filters, int steps, \
+                                Extended* p, Extended* q, std::ptrdiff_t pairOffset,        \
+                                std::ptrdiff_t advance, int blocks) {                       \
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(steps) * kSlotBytes;         \
+        std::ptrdiff_t k;                                                                   \
+        std::ptrdiff_t count = blocks;                                                      \
+        asm volatile(                                                                       \
+            "1:\n\t"                                                                        \
+            "xor %[k], %[k]\n\t"                                                            \
+            "fldz\n\t fldz\n\t fldz\n\t fldz\n\t"                                           \
+            "2:\n\t"                                                                        \
+            QTX_KERNEL_STEP(LOAD, "0", "0", "%c[slots2]")                                   \
+            QTX_KERNEL_STEP(LOAD, "%c[pair]", "%c[slot]", "%c[slots3]")                     \
+            "add %[slots2], %[k]\n\t"                                                       \
+            "cmp %[end], %[k]\n\t"                                                          \
+            "jne 2b\n\t"                                                                    \
+            "fstpt (%[p])\n\t"                                                              \
+            "fstpt (%[p],%[po])\n\t"                                                        \
+            "fstpt (%[q])\n\t"                                                              \
+            "fstpt (%[q],%[po])\n\t"                                                        \
+            "add %[slots4], %[x]\n\t"                                                       \
+            "add %[adv], %[p]\n\t"                                                          \
+            "add %[adv], %[q]\n\t"                                                          \
+            "dec %[count]\n\t"                                                              \
+            "jnz 1b\n\t"                                                                    \
+            : [x] "+r"(x), [p] "+r"(p), [q] "+r"(q), [count] "+r"(count), [k] "=&r"(k)      \
+            : [f] "r"(filters), [end] "r"(end), [po] "r"(pairOffset), [adv] "r"(advance),   \
+              [slot] "i"(kSlotBytes), [slots2] "i"(2 * kSlotBytes),                         \
+              [slots3] "i"(3 * kSlotBytes), [slots4] "i"(4 * kSlotBytes),                   \
+              [pair] "i"(kFilterPairBytes), [bOffset] "i"(offsetof(FilterPair, b)),         \
+              [loOffset] "i"(offsetof(DoublePair, lo))                                      \
+            : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",          \
+              "memory", "cc");                                                              \
+    }
+// clang-format on
+
+QTX_DEFINE_KERNEL(RunPairBlocks, QTX_LOAD_PAIR)
+QTX_DEFINE_KERNEL(RunValueBlocks, QTX_LOAD_VALUE)
+
+#undef QTX_DEFINE_KERNEL
+#undef QTX_KERNEL_STEP
+#undef QTX_LOAD_VALUE
+#undef QTX_LOAD_PAIR
+
+}  // namespace QTX
