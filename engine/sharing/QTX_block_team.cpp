@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <QRunnable>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QTX_cpu_relax.h"
@@ -142,9 +142,9 @@ bool SpinFor(std::chrono::microseconds time, Done done) {
     return true;
 }
 
-// How long a thread spins for a neighbour's block before it sleeps. A
-// block takes from a few to a few hundred microseconds, and a sleeping
-// thread takes tens of microseconds to wake in a virtual machine.
+// How long a thread spins for a neighbour's block before it sleeps: about
+// as long as a short block takes, since waking a sleeping thread costs more
+// than that, most of all in a virtual machine.
 constexpr auto kNeighbourSpin = std::chrono::microseconds(100);
 
 // Until `counter` reaches `count`; adds the time to `times` if given.
@@ -216,11 +216,9 @@ void Participate(Job& job, bool byCaller) {
 // they go back to the pool: calls often follow each other closely (the
 // lanes of an array, the steps a caller runs one by one), whereas handing a
 // task to a sleeping pool thread and waking it takes far longer, for every
-// helper of every call (the README's benchmark section has the figures).
+// helper of every call (the bench's team table shows the join delays).
 constexpr auto kLinger = std::chrono::microseconds(1000);
 
-// Where a step offers its job to the helpers still waiting from the steps
-// before. `seats` of the job says how many helpers it still takes.
 // A lock held for a pointer's copy at a time. The helpers that see an
 // offer all come for it at once; a mutex would put the losers to sleep and
 // wake them one by one, tens of microseconds apart in a virtual machine.
@@ -238,6 +236,8 @@ private:
     std::atomic<bool> held_{false};
 };
 
+// Where a step offers its job to the helpers still waiting from the steps
+// before. `seats` of the job says how many helpers it still takes.
 class Lobby {
 public:
     void Offer(const std::shared_ptr<Job>& job) {
@@ -301,27 +301,22 @@ void Join(Job& job) {
     Participate(job, false);
 }
 
-class HelperTask : public QRunnable {
-public:
-    explicit HelperTask(std::shared_ptr<Job> job) : job_(std::move(job)) {}
-    void run() override {
-        gHandOffs.load(std::memory_order_acquire);
-        const ExactArithmetic exact;
-        // A task that comes after its step's seats are taken has nothing to
-        // wait for: it was queued behind busy threads.
-        if (job_->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
-        Join(*job_);
-        job_.reset();
-        while (const std::shared_ptr<Job> job = AwaitOffer()) {
-            // A seat taken after the call has ended finds every block claimed.
-            if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Join(*job);
-        }
+// What a pool thread does for a call that asked for helpers: takes a seat
+// in it, if one is left, and then in the calls that follow while it lingers.
+// The job is shared, because a helper may start after the call has returned.
+void Help(std::shared_ptr<Job> first) {
+    gHandOffs.load(std::memory_order_acquire);
+    const ExactArithmetic exact;
+    // A task that comes after its call's seats are taken has nothing to
+    // wait for: it was queued behind busy threads.
+    if (first->seats.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+    Join(*first);
+    first.reset();
+    while (const std::shared_ptr<Job> job = AwaitOffer()) {
+        // A seat taken after the call has ended finds every block claimed.
+        if (job->seats.fetch_sub(1, std::memory_order_relaxed) > 0) Join(*job);
     }
-
-private:
-    // Shared, because a helper may start after the step has returned.
-    std::shared_ptr<Job> job_;
-};
+}
 
 // The engine's own pool, so that the application's global pool keeps its
 // settings and its threads. It has a thread for every CPU the process may
@@ -369,39 +364,45 @@ void CollectTeamTimes(bool on) { gCollectTimes.store(on, std::memory_order_relax
 
 TeamTimes TakeTeamTimes(bool callers) { return (callers ? gCallerTimes : gHelperTimes).Take(); }
 
-void RunTeam(int threads, const TeamWork& work) {
-    static std::once_flag forkSafe;
-    std::call_once(forkSafe, [] {
+namespace {
+
+// Held across fork, so that a child never inherits the lobby's lock held by
+// a thread it does not have.
+void GuardLobbyAcrossFork() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
         pthread_atfork([] { gLobby.mutex_.lock(); }, [] { gLobby.mutex_.unlock(); },
                        [] { gLobby.mutex_.unlock(); });
     });
-    int total = 0;
-    int widest = 0;
-    for (int phase = 0; phase < work.phaseCount; ++phase) {
-        total += work.blocks[phase];
-        widest = std::max(widest, work.blocks[phase]);
-    }
-    QThreadPool& pool = EnginePool();
-    // No more helpers than the pool has threads, nor than there are other
-    // CPUs: a task beyond them would only wait in the queue, and a helper
-    // beside the caller on a single CPU would only take turns with it.
-    const int helpers = std::min({threads, widest, UsableCpuCount(),
-                                  std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) -
-                        1;
-    if (helpers <= 0) {
-        for (int phase = 0; phase < work.phaseCount; ++phase)
-            for (int block = 0; block < work.blocks[phase]; ++block)
-                work.run(work.context, phase, block);
-        return;
-    }
+}
+
+// How many helpers a call of `threads` threads and at most `widest` blocks
+// a phase asks for: no more than the pool has threads, nor than there are
+// other CPUs, since a task beyond them would only wait in the queue, and a
+// helper beside the caller on a single CPU would only take turns with it.
+int HelpersFor(int threads, int widest, const QThreadPool& pool) {
+    return std::min({threads, widest, UsableCpuCount(),
+                     std::min(pool.maxThreadCount(), kMaxPoolThreads) + 1}) -
+           1;
+}
+
+// The work on the calling thread alone, phase by phase.
+void RunAlone(const TeamWork& work) {
+    for (int phase = 0; phase < work.phaseCount; ++phase)
+        for (int block = 0; block < work.blocks[phase]; ++block) work.run(work.context, phase, block);
+}
+
+// The job of a call with `helpers` helpers: its homes' cursors over every
+// phase, and a done flag for each block.
+std::shared_ptr<Job> MakeJob(const TeamWork& work, int helpers) {
     const auto job = std::make_shared<Job>();
     job->work = work;
-    job->total = total;
     job->homes = helpers + 1;
     job->phaseStart.resize(static_cast<std::size_t>(work.phaseCount) + 1);
     for (int phase = 0; phase < work.phaseCount; ++phase)
         job->phaseStart[static_cast<std::size_t>(phase) + 1] =
             job->phaseStart[static_cast<std::size_t>(phase)] + work.blocks[phase];
+    job->total = job->phaseStart.back();
     job->cursors = std::make_unique<HomeCursor[]>(static_cast<std::size_t>(work.phaseCount) *
                                                   static_cast<std::size_t>(job->homes));
     for (int phase = 0; phase < work.phaseCount; ++phase) {
@@ -411,33 +412,47 @@ void RunTeam(int threads, const TeamWork& work) {
         for (int home = 0; home < job->homes; ++home)
             job->Cursor(phase, home).Reset(bound(home), bound(home + 1));
     }
-    job->done = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(total));
+    job->done = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(job->total));
     job->seats.store(helpers, std::memory_order_relaxed);
-    if (gCollectTimes.load(std::memory_order_relaxed)) job->startNs = NowNs();
-    // Offered first to the helpers still waiting from the call before; only
-    // the seats they cannot fill go to the pool.
+    return job;
+}
+
+// Offers the job to the helpers still waiting from the call before, and
+// hands the seats they cannot fill to the pool. Fewer helpers than asked is
+// no error: the blocks wait for whoever comes.
+void CallHelpers(QThreadPool& pool, const std::shared_ptr<Job>& job, int helpers) {
     gLobby.Offer(job);
     const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
     for (int i = waiting; i < helpers; ++i) {
-        // Fewer helpers than asked is no error: the blocks wait for whoever comes.
-        HelperTask* task = nullptr;
+        gHandOffs.fetch_add(1, std::memory_order_release);
         try {
-            task = new HelperTask(job);
+            pool.start([job]() mutable { Help(std::move(job)); });
         } catch (const std::bad_alloc&) {
             break;
         }
-        gHandOffs.fetch_add(1, std::memory_order_release);
-        try {
-            pool.start(task);
-        } catch (const std::bad_alloc&) {
-            break;  // whether the pool kept the task is unknown; it may leak
-        }
     }
+}
+
+}  // namespace
+
+void RunTeam(int threads, const TeamWork& work) {
+    GuardLobbyAcrossFork();
+    int widest = 0;
+    for (int phase = 0; phase < work.phaseCount; ++phase) widest = std::max(widest, work.blocks[phase]);
+    QThreadPool& pool = EnginePool();
+    const int helpers = HelpersFor(threads, widest, pool);
+    if (helpers <= 0) {
+        RunAlone(work);
+        return;
+    }
+    const std::shared_ptr<Job> job = MakeJob(work, helpers);
+    if (gCollectTimes.load(std::memory_order_relaxed)) job->startNs = NowNs();
+    CallHelpers(pool, job, helpers);
     Participate(*job, true);
     gLobby.Withdraw(job.get());
     TeamTimes collected;
     const bool collect = gCollectTimes.load(std::memory_order_relaxed);
-    AwaitAtLeast(job->completed, total, collect ? &collected : nullptr);
+    AwaitAtLeast(job->completed, job->total, collect ? &collected : nullptr);
     if (collect) gCallerTimes.Add(collected);
 }
 
