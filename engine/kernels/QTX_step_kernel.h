@@ -16,6 +16,7 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_extended.h"
+#include "QTX_extended_layout.h"
 
 namespace QTX {
 
@@ -29,7 +30,7 @@ union ScratchSlot {
     Extended value;
     DoublePair pair;
 };
-static_assert(sizeof(ScratchSlot) == sizeof(Extended),
+static_assert(sizeof(ScratchSlot) == sizeof(Extended) && sizeof(ScratchSlot) == kExtendedSlotBytes,
               "a slot holds an Extended value in its own bytes, so a copy is a memcpy");
 
 // One step of the kernel's filter stream.
@@ -42,7 +43,7 @@ inline constexpr int kMaxTaps = 2 * kMaxDaubechiesOrder;
 
 // Byte strides of the kernel: one sample slot, one filter pair. The filter
 // stream is addressed with the sample offset scaled by 2.
-inline constexpr std::ptrdiff_t kSlotBytes = sizeof(ScratchSlot);
+inline constexpr std::ptrdiff_t kSlotBytes = kExtendedSlotBytes;
 inline constexpr std::ptrdiff_t kFilterPairBytes = sizeof(FilterPair);
 static_assert(kFilterPairBytes == 2 * kSlotBytes, "the filter stream is addressed as 2 * k");
 

@@ -1,6 +1,6 @@
 // Fuzz entry for the portable Extended arithmetic: each input is a sequence
 // of operations (multiply, add, subtract, sum + a * b, conversions from and
-// to double, negation), each run on engine/QTX_portable_arithmetic.h and on
+// to double, negation), each run on engine/arithmetic/QTX_portable_arithmetic.h and on
 // the x87 unit under the engine's control word; sum + a * b also on the
 // transform kernel's scaled sums, where they apply. The first difference in
 // the 10 value bytes (or the 8 of a double) aborts with the operation.

@@ -1,4 +1,4 @@
-// The portable Extended arithmetic (engine/QTX_portable_arithmetic.h)
+// The portable Extended arithmetic (engine/arithmetic/QTX_portable_arithmetic.h)
 // against the x87 unit and against MPFR, bit for bit: a table of the hard
 // cases with their expected bits as the x87 unit gives them, then a seeded
 // sweep of millions of operands weighted towards the edges. Without an x87
