@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <QRunnable>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,7 @@ constexpr int kMaxPoolThreads = 255;
 std::atomic<unsigned> gHandOffs{0};
 
 std::atomic<bool (*)()> gHelperJoins{nullptr};
+std::atomic<void (*)()> gLobbyHeld{nullptr};
 std::atomic<bool> gCollectTimes{false};
 
 struct SharedTimes {
@@ -244,6 +246,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             offer_ = job;
+            if (void (*const hook)() = gLobbyHeld.load(std::memory_order_relaxed)) hook();
         }
         offers_.fetch_add(1, std::memory_order_seq_cst);
     }
@@ -261,11 +264,10 @@ public:
     unsigned Offers() const { return offers_.load(std::memory_order_seq_cst); }
 
     std::atomic<int> waiting{0};  // helpers waiting for an offer
-    // Held across fork, so that a child never inherits it held by a
-    // thread it does not have.
-    SpinLock mutex_;
 
 private:
+    SpinLock mutex_;
+
     std::shared_ptr<Job> offer_;
     std::atomic<unsigned> offers_{0};
 };
@@ -305,7 +307,6 @@ void Join(Job& job) {
 // in it, if one is left, and then in the calls that follow while it lingers.
 // The job is shared, because a helper may start after the call has returned.
 void Help(std::shared_ptr<Job> first) {
-    gHandOffs.load(std::memory_order_acquire);
     const ExactArithmetic exact;
     // A task that comes after its call's seats are taken has nothing to
     // wait for: it was queued behind busy threads.
@@ -358,6 +359,7 @@ int UsableCpuCount() {
 void SetTeamHooks(TeamHooks hooks) {
     gHelperJoins.store(hooks.helperJoins, std::memory_order_relaxed);
     gBlockStarts.store(hooks.blockStarts, std::memory_order_relaxed);
+    gLobbyHeld.store(hooks.lobbyHeld, std::memory_order_relaxed);
 }
 
 void CollectTeamTimes(bool on) { gCollectTimes.store(on, std::memory_order_relaxed); }
@@ -366,13 +368,19 @@ TeamTimes TakeTeamTimes(bool callers) { return (callers ? gCallerTimes : gHelper
 
 namespace {
 
-// Held across fork, so that a child never inherits the lobby's lock held by
-// a thread it does not have.
-void GuardLobbyAcrossFork() {
+// Set in the child of a fork once the engine has a pool: the pool, its
+// threads and every lock that one of them, or another thread of the
+// parent, may have held at the fork (the pool's own mutex, the lobby's)
+// belong to the parent, and a lock copied held would be held for good.
+// The child's calls therefore run on its calling thread alone, with the
+// same bits. Installed before the pool is first made, so a process whose
+// engine has never shared a step forks children that make their own.
+std::atomic<bool> gForkedChild{false};
+
+void LeavePoolToParentAcrossFork() {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        pthread_atfork([] { gLobby.mutex_.lock(); }, [] { gLobby.mutex_.unlock(); },
-                       [] { gLobby.mutex_.unlock(); });
+        pthread_atfork(nullptr, nullptr, [] { gForkedChild.store(true, std::memory_order_relaxed); });
     });
 }
 
@@ -424,9 +432,16 @@ void CallHelpers(QThreadPool& pool, const std::shared_ptr<Job>& job, int helpers
     gLobby.Offer(job);
     const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
     for (int i = waiting; i < helpers; ++i) {
-        gHandOffs.fetch_add(1, std::memory_order_release);
         try {
-            pool.start([job]() mutable { Help(std::move(job)); });
+            // Made before the hand-off is published, so that the helper
+            // reads the task after the release. The pool deletes it once it
+            // has run.
+            QRunnable* const task = QRunnable::create([job]() mutable {
+                gHandOffs.load(std::memory_order_acquire);
+                Help(std::move(job));
+            });
+            gHandOffs.fetch_add(1, std::memory_order_release);
+            pool.start(task);
         } catch (const std::bad_alloc&) {
             break;
         }
@@ -436,7 +451,11 @@ void CallHelpers(QThreadPool& pool, const std::shared_ptr<Job>& job, int helpers
 }  // namespace
 
 void RunTeam(int threads, const TeamWork& work) {
-    GuardLobbyAcrossFork();
+    LeavePoolToParentAcrossFork();
+    if (gForkedChild.load(std::memory_order_relaxed)) {
+        RunAlone(work);
+        return;
+    }
     int widest = 0;
     for (int phase = 0; phase < work.phaseCount; ++phase) widest = std::max(widest, work.blocks[phase]);
     QThreadPool& pool = EnginePool();

@@ -13,6 +13,9 @@ struct TeamHooks {
     // Called before each block, once the blocks it waits for are done,
     // with whether the calling thread runs it.
     void (*blockStarts)(bool byCaller) = nullptr;
+    // Called by a calling thread while it holds the lock of the lobby,
+    // where it offers its call to the helpers: a test may fork meanwhile.
+    void (*lobbyHeld)() = nullptr;
 };
 
 void SetTeamHooks(TeamHooks hooks);
