@@ -33,16 +33,28 @@ function(basisview_target_options target)
   endif()
 endfunction()
 
+# How much longer than in a plain build the tests may take: the presets of
+# the sanitizers, the portable arithmetic and the emulated ARM build raise it.
+set(BASISVIEW_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's timeout")
+
 # A GoogleTest executable registered test by test with CTest.
 #   basisview_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENVIRONMENT <VAR=value...>]
-#                       [LABEL unit|widget])
+#                       [LABEL unit|widget] [TIMEOUT <seconds>])
+# TIMEOUT (default 120) bounds each of its tests in a plain build, times
+# BASISVIEW_TEST_TIMEOUT_SCALE: enough for the slowest on a loaded machine
+# with two cores, and short enough that a test that hangs fails within
+# minutes instead of CTest's default of 25.
 # LABEL is the CTest label of every test in it (README, "Test labels"):
 # `unit` (the default) for plain code, `widget` for tests that build widgets.
 function(basisview_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  math(EXPR timeout "${ARG_TIMEOUT} * ${BASISVIEW_TEST_TIMEOUT_SCALE}")
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   basisview_target_options(${name})
@@ -51,7 +63,7 @@ function(basisview_add_gtest name)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     target_compile_definitions(${name} PRIVATE BASISVIEW_TEST_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")
   endif()
-  set(properties LABELS ${ARG_LABEL})
+  set(properties LABELS ${ARG_LABEL} TIMEOUT ${timeout})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
