@@ -54,6 +54,3 @@ struct DumpOptions {
 DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments);
 
 std::string HelpText();
-
-// The names --mode and --format accept, for messages and output.
-const char* ModeName(TWLSigExtMode mode);
