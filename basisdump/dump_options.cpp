@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,19 @@ std::string FormatAlternatives() {
     return Alternatives(names);
 }
 
+// "1 to 30".
+std::string Range(long long low, long long high) {
+    return std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string FromTo(long long low, long long high) { return "from " + Range(low, high); }
+
+std::string Orders() { return Range(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder); }
+std::string Pixels() { return Range(kMinPicturePixels, kMaxPicturePixels); }
+
+// "(default 1024)".
+std::string Default(long long value) { return "(default " + std::to_string(value) + ")"; }
+
 // Every option basisdump knows, in the order --help lists them. `value` is
 // the value's name in --help and `needs` what it must be, in messages; the
 // one is null and the other empty for a switch. `section` starts a group in
@@ -57,32 +71,36 @@ struct KnownOption {
     const char* section = nullptr;
 };
 
-// Built on first use: some texts are read off the engine's tables.
+// Built on first use: the texts read the engine's limits and names, and
+// the defaults of a request left alone.
 const std::vector<KnownOption>& Options() {
     static const std::vector<KnownOption> options = {
-        {"order", "N", "an order from 1 to 30", "order of the Daubechies wavelet, 1 to 30",
+        {"order", "N", "an order from " + Orders(), "order of the Daubechies wavelet, " + Orders(),
          "Basis function:"},
         {"index", "C", "a coefficient index",
          "coefficient index, 1 to S; 1 is the coarsest scaling\n"
          "function, 2 the coarsest wavelet"},
         {"size", "S", "a power of two",
-         "number of samples, a power of two from 1 to 8388608\n(default 1024)"},
+         "number of samples, a power of two " + FromTo(1, TWavelet1D::kMaxSize) + "\n" +
+             Default(BasisRequest{}.size)},
         {"levels", "K", "a number of levels",
-         "inverse levels, 1 or more; at most log2 S of them run\n(default 10)"},
+         "inverse levels, 1 or more; at most log2 S of them run\n" +
+             Default(BasisRequest{}.levels)},
         {"mode", "MODE", ModeAlternatives(),
          "treatment of samples before the start of a stretch:\n" + ModeAlternatives() +
              " (default " + QTX::MemberName(BasisRequest{}.mode) + ")"},
-        {"filters", "N", "an order from 1 to 30", "LowPass and HighPass of order N, 2N taps each",
-         "Filters:"},
+        {"filters", "N", "an order from " + Orders(),
+         "LowPass and HighPass of order N, 2N taps each", "Filters:"},
         {"format", "FORMAT", FormatAlternatives(), "csv (default, with a header row), tsv or json",
          "Output:"},
         {"exact", nullptr, "", "add each value's exact Extended bits as a hex float"},
         {"output", "FILE", "a file name", "write the numbers to FILE instead of standard output"},
         {"png", "FILE", "a file name", "draw the basis function as the viewer's chart does"},
         {"svg", "FILE", "a file name", "the same picture as SVG"},
-        {"width", "W", "a width in pixels", "picture width in pixels, 100 to 8192 (default 618)"},
+        {"width", "W", "a width in pixels",
+         "picture width in pixels, " + Pixels() + " " + Default(DumpOptions{}.width)},
         {"height", "H", "a height in pixels",
-         "picture height in pixels, 100 to 8192 (default 473)"},
+         "picture height in pixels, " + Pixels() + " " + Default(DumpOptions{}.height)},
         {"force", nullptr, "",
          "replace output files that exist. The old file is\n"
          "replaced by a new one: other hard links to it keep\n"
@@ -140,10 +158,6 @@ int IntegerIn(const std::string& option, const std::string& text, long long low,
     if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
         RejectValue(option, allowed, text);
     return static_cast<int>(value);
-}
-
-std::string FromTo(long long low, long long high) {
-    return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
 int OrderIn(const std::string& option, const std::string& text) {
@@ -273,8 +287,8 @@ DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
         if (given.Has("order")) basis.order = OrderIn("--order", given.Value("order"));
         if (given.Has("size")) basis.size = SizeIn(given.Value("size"));
         if (given.Has("levels"))
-            basis.levels =
-                IntegerIn("--levels", given.Value("levels"), 1, 2147483647, "a positive integer");
+            basis.levels = IntegerIn("--levels", given.Value("levels"), 1,
+                                     std::numeric_limits<int>::max(), "a positive integer");
         if (given.Has("mode")) basis.mode = ModeIn(given.Value("mode"));
         if (!given.Has("order"))
             throw BadRequest("--order is missing: give the order of the wavelet, " +

@@ -23,13 +23,9 @@ namespace {
 const TStoredSetting kDWT1Settings[] = {
     {"WaveletFamily", QStringLiteral("wlfDaubechies")},
     {"Order", 1},
-    {"Size", 1024},
+    {"Size", kViewerSize},
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
-
-// Synthesis over the full depth of the 1024 = 2^10 samples, so every
-// coefficient gives one basis function over all of them.
-constexpr int kLevels = 10;
 
 // Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
@@ -69,6 +65,9 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     SBarCoeff = form.SBarCoeff;
     NLabCoeff = form.NLabCoeff;
     BButExit = form.BButExit;
+    // The coefficient bar runs over DWT1's samples, so the form does not
+    // type their number again. Its value stays, so no handler runs.
+    SBarCoeff->setMaximum(DWT1->Size());
     ApplyStoredSettings(*RC1, ViewerChartSettings());
 
     Label1->adjustSize();
@@ -110,8 +109,8 @@ void TForm1::ShowWavelet() {
     const int order = SBarOrder->value();
     NLabOrder->SetValue(order);
 
-    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kLevels).
-    SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
+    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kViewerLevels).
+    SynthesiseBasisFunction(*DWT1, order, coefficient, kViewerLevels);
     // ClearDisplayList, a pen move and a line for every sample, the vertical
     // fit with 5 % margins, Redisplay.
     PlotBasisFunction(*RC1, *DWT1);
