@@ -12,8 +12,6 @@
 #include "windowfont.h"
 #include "windowstatekeeper.h"
 
-TForm1* Form1 = nullptr;
-
 // The glyph's resource lives in this static library; register it explicitly.
 static void InitViewerResources() { Q_INIT_RESOURCE(viewer); }
 
@@ -32,10 +30,7 @@ constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
 
-// Form1 is valid from the start of construction, so every handler can use
-// it, and cleared again if construction fails.
-TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
-    Form1 = this;
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     InitViewerResources();
     // Window settings that the form's XML cannot express: the font and colour
     // every child inherits, and a fixed dialog frame with the close box only.
@@ -79,12 +74,6 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     // A fixed dialog frame is neither maximised nor full screen, also where
     // a compositor would grant it.
     new TWindowStateKeeper(this);
-} catch (...) {
-    Form1 = nullptr;
-}
-
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
