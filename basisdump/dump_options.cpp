@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "QTX_daubechies.h"
 #include "dump_errors.h"
@@ -22,59 +24,99 @@ struct Named {
     Value value;
 };
 
-constexpr Named<TWLSigExtMode> kModes[] = {
-    {"wrap", wseWrap}, {"zeropad", wseZeroPad}, {"symmetric", wseSymmetric}};
 constexpr Named<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
 
+// "a, b or c".
+std::string Alternatives(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// The engine names the modes; --mode takes its names.
+std::string ModeAlternatives() { return Alternatives(QTX::MemberNames<TWLSigExtMode>()); }
+
+std::string FormatAlternatives() {
+    std::vector<std::string> names;
+    for (const auto& entry : kFormats) names.emplace_back(entry.name);
+    return Alternatives(names);
+}
+
+// "1 to 30".
+std::string Range(long long low, long long high) {
+    return std::to_string(low) + " to " + std::to_string(high);
+}
+
+std::string FromTo(long long low, long long high) { return "from " + Range(low, high); }
+
+std::string Orders() { return Range(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder); }
+std::string Pixels() { return Range(kMinPicturePixels, kMaxPicturePixels); }
+
+// "(default 1024)".
+std::string Default(long long value) { return "(default " + std::to_string(value) + ")"; }
+
 // Every option basisdump knows, in the order --help lists them. `value` is
-// the value's name in --help and `needs` what it must be, in messages; both
-// are null for a switch. `section` starts a group in --help.
+// the value's name in --help and `needs` what it must be, in messages; the
+// one is null and the other empty for a switch. `section` starts a group in
+// --help.
 struct KnownOption {
     const char* name;
     const char* value;
-    const char* needs;
-    const char* help;
+    std::string needs;
+    std::string help;
     const char* section = nullptr;
 };
 
-const KnownOption kOptions[] = {
-    {"order", "N", "an order from 1 to 30", "order of the Daubechies wavelet, 1 to 30",
-     "Basis function:"},
-    {"index", "C", "a coefficient index",
-     "coefficient index, 1 to S; 1 is the coarsest scaling\n"
-     "function, 2 the coarsest wavelet"},
-    {"size", "S", "a power of two",
-     "number of samples, a power of two from 1 to 8388608\n(default 1024)"},
-    {"levels", "K", "a number of levels",
-     "inverse levels, 1 or more; at most log2 S of them run\n(default 10)"},
-    {"mode", "MODE", "wrap, zeropad or symmetric",
-     "treatment of samples before the start of a stretch:\nwrap, zeropad or symmetric (default "
-     "wrap)"},
-    {"filters", "N", "an order from 1 to 30", "LowPass and HighPass of order N, 2N taps each",
-     "Filters:"},
-    {"format", "FORMAT", "csv, tsv or json", "csv (default, with a header row), tsv or json",
-     "Output:"},
-    {"exact", nullptr, nullptr, "add each value's exact Extended bits as a hex float"},
-    {"output", "FILE", "a file name", "write the numbers to FILE instead of standard output"},
-    {"png", "FILE", "a file name", "draw the basis function as the viewer's chart does"},
-    {"svg", "FILE", "a file name", "the same picture as SVG"},
-    {"width", "W", "a width in pixels", "picture width in pixels, 100 to 8192 (default 618)"},
-    {"height", "H", "a height in pixels", "picture height in pixels, 100 to 8192 (default 473)"},
-    {"force", nullptr, nullptr,
-     "replace output files that exist. The old file is\n"
-     "replaced by a new one: other hard links to it keep\n"
-     "the old content, and the new file belongs to the\n"
-     "user who runs basisdump"},
-    {"help", nullptr, nullptr, "show this help and exit"},
-};
+// Built on first use: the texts read the engine's limits and names, and
+// the defaults of a request left alone.
+const std::vector<KnownOption>& Options() {
+    static const std::vector<KnownOption> options = {
+        {"order", "N", "an order from " + Orders(), "order of the Daubechies wavelet, " + Orders(),
+         "Basis function:"},
+        {"index", "C", "a coefficient index",
+         "coefficient index, 1 to S; 1 is the coarsest scaling\n"
+         "function, 2 the coarsest wavelet"},
+        {"size", "S", "a power of two",
+         "number of samples, a power of two " + FromTo(1, TWavelet1D::kMaxSize) + "\n" +
+             Default(BasisRequest{}.size)},
+        {"levels", "K", "a number of levels",
+         "inverse levels, 1 or more; at most log2 S of them run\n" +
+             Default(BasisRequest{}.levels)},
+        {"mode", "MODE", ModeAlternatives(),
+         "treatment of samples before the start of a stretch:\n" + ModeAlternatives() +
+             " (default " + QTX::MemberName(BasisRequest{}.mode) + ")"},
+        {"filters", "N", "an order from " + Orders(),
+         "LowPass and HighPass of order N, 2N taps each", "Filters:"},
+        {"format", "FORMAT", FormatAlternatives(), "csv (default, with a header row), tsv or json",
+         "Output:"},
+        {"exact", nullptr, "", "add each value's exact Extended bits as a hex float"},
+        {"output", "FILE", "a file name", "write the numbers to FILE instead of standard output"},
+        {"png", "FILE", "a file name", "draw the basis function as the viewer's chart does"},
+        {"svg", "FILE", "a file name", "the same picture as SVG"},
+        {"width", "W", "a width in pixels",
+         "picture width in pixels, " + Pixels() + " " + Default(DumpOptions{}.width)},
+        {"height", "H", "a height in pixels",
+         "picture height in pixels, " + Pixels() + " " + Default(DumpOptions{}.height)},
+        {"force", nullptr, "",
+         "replace output files that exist. The old file is\n"
+         "replaced by a new one: other hard links to it keep\n"
+         "the old content, and the new file belongs to the\n"
+         "user who runs basisdump"},
+        {"help", nullptr, "", "show this help and exit"},
+    };
+    return options;
+}
 
 // The options a --filters run cannot use: they describe a basis function.
 constexpr const char* kBasisOnly[] = {"order", "index", "size",  "levels", "mode",
                                       "png",   "svg",   "width", "height"};
 
 const KnownOption* FindOption(std::string_view name) {
-    for (const KnownOption& known : kOptions)
+    for (const KnownOption& known : Options())
         if (name == known.name) return &known;
     return nullptr;
 }
@@ -83,21 +125,11 @@ std::string Dashed(std::string_view name) { return "--" + std::string(name); }
 
 std::string OptionList() {
     std::string list;
-    for (const KnownOption& known : kOptions) {
+    for (const KnownOption& known : Options()) {
         if (!list.empty()) list += ' ';
         list += Dashed(known.name);
     }
     return list;
-}
-
-template <typename Value, std::size_t Count>
-std::string Alternatives(const Named<Value> (&names)[Count]) {
-    std::string text;
-    for (std::size_t i = 0; i < Count; ++i) {
-        if (i > 0) text += i + 1 == Count ? " or " : ", ";
-        text += names[i].name;
-    }
-    return text;
 }
 
 [[noreturn]] void RejectValue(const std::string& option, const std::string& allowed,
@@ -105,12 +137,15 @@ std::string Alternatives(const Named<Value> (&names)[Count]) {
     throw BadRequest(option + " must be " + allowed + ", not '" + text + "'");
 }
 
-template <typename Value, std::size_t Count>
-Value LookUp(const Named<Value> (&names)[Count], const std::string& option,
-             const std::string& text) {
-    for (const auto& entry : names)
+TWLSigExtMode ModeIn(const std::string& text) {
+    if (const auto mode = QTX::MemberByName<TWLSigExtMode>(text)) return *mode;
+    RejectValue("--mode", ModeAlternatives(), text);
+}
+
+OutputFormat FormatIn(const std::string& text) {
+    for (const auto& entry : kFormats)
         if (text == entry.name) return entry.value;
-    RejectValue(option, Alternatives(names), text);
+    RejectValue("--format", FormatAlternatives(), text);
 }
 
 // A decimal integer, digits with an optional minus sign and nothing else,
@@ -123,10 +158,6 @@ int IntegerIn(const std::string& option, const std::string& text, long long low,
     if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
         RejectValue(option, allowed, text);
     return static_cast<int>(value);
-}
-
-std::string FromTo(long long low, long long high) {
-    return "from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
 int OrderIn(const std::string& option, const std::string& text) {
@@ -198,10 +229,10 @@ class GivenOptions {
 public:
     explicit GivenOptions(const std::vector<std::string>& arguments) {
         parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const KnownOption& known : kOptions) {
+        for (const KnownOption& known : Options()) {
             QStringList names{QString::fromLatin1(known.name)};
             if (std::string_view(known.name) == "help") names.prepend(QStringLiteral("h"));
-            QCommandLineOption option(names, QString::fromUtf8(known.help));
+            QCommandLineOption option(names, QString::fromStdString(known.help));
             if (known.value) option.setValueName(QString::fromLatin1(known.value));
             parser_.addOption(option);
         }
@@ -236,12 +267,6 @@ private:
 
 }  // namespace
 
-const char* ModeName(TWLSigExtMode mode) {
-    for (const auto& entry : kModes)
-        if (entry.value == mode) return entry.name;
-    return "?";
-}
-
 DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
     const GivenOptions given(arguments);
     DumpOptions options;
@@ -262,9 +287,9 @@ DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
         if (given.Has("order")) basis.order = OrderIn("--order", given.Value("order"));
         if (given.Has("size")) basis.size = SizeIn(given.Value("size"));
         if (given.Has("levels"))
-            basis.levels =
-                IntegerIn("--levels", given.Value("levels"), 1, 2147483647, "a positive integer");
-        if (given.Has("mode")) basis.mode = LookUp(kModes, "--mode", given.Value("mode"));
+            basis.levels = IntegerIn("--levels", given.Value("levels"), 1,
+                                     std::numeric_limits<int>::max(), "a positive integer");
+        if (given.Has("mode")) basis.mode = ModeIn(given.Value("mode"));
         if (!given.Has("order"))
             throw BadRequest("--order is missing: give the order of the wavelet, " +
                              FromTo(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder));
@@ -275,7 +300,7 @@ DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
         basis.index = IntegerIn("--index", given.Value("index"), 1, basis.size, indexRange);
     }
 
-    if (given.Has("format")) options.format = LookUp(kFormats, "--format", given.Value("format"));
+    if (given.Has("format")) options.format = FormatIn(given.Value("format"));
     options.exact = given.Has("exact");
     options.force = given.Has("force");
     if (given.Has("output")) options.outputPath = FileNameIn("--output", given.Value("output"));
@@ -311,10 +336,10 @@ buffer of S zeros, coefficient C set to 1, K inverse levels with the filters
 of order N, then samples 1 ... S. Or writes the two filters of order N.
 )";
     constexpr std::size_t kDescriptionColumn = 20;
-    for (const KnownOption& known : kOptions) {
+    for (const KnownOption& known : Options()) {
         if (known.section)
-            text += std::string(known.section == kOptions[0].section ? "\n" : "") + known.section +
-                    "\n";
+            text += std::string(known.section == Options().front().section ? "\n" : "") +
+                    known.section + "\n";
         std::string names =
             std::string_view(known.name) == "help" ? "  -h, --help" : "  " + Dashed(known.name);
         if (known.value) names += std::string(" ") + known.value;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QTX_wavelet.h"
+#include "basis_display.h"
 
 enum class OutputFormat { Csv, Tsv, Json };
 
@@ -11,8 +12,8 @@ enum class OutputFormat { Csv, Tsv, Json };
 struct BasisRequest {
     int order = 0;
     int index = 0;
-    int size = 1024;
-    int levels = 10;
+    int size = kViewerSize;
+    int levels = kViewerLevels;
     TWLSigExtMode mode = wseWrap;
 };
 
@@ -54,6 +55,3 @@ struct DumpOptions {
 DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments);
 
 std::string HelpText();
-
-// The names --mode and --format accept, for messages and output.
-const char* ModeName(TWLSigExtMode mode);

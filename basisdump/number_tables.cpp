@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string JsonText(const char* text) { return std::string("\"") + text + '"'; }
+std::string JsonText(const std::string& text) { return '"' + text + '"'; }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ void WriteBasisTable(QIODevice& out, const DumpOptions& options, const BasisFunc
                     {"index", std::to_string(request.index)},
                     {"size", std::to_string(request.size)},
                     {"levels", std::to_string(request.levels)},
-                    {"mode", JsonText(ModeName(request.mode))}};
+                    {"mode", JsonText(QTX::MemberName(request.mode))}};
     layout.rowsName = "samples";
     layout.columns = {"index", "value"};
     layout.textColumns = {false, false};

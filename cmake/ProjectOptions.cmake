@@ -59,7 +59,7 @@ function(basisview_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   basisview_target_options(${name})
   # A cross build's tests run under its emulator, and know it: a child they
-  # start runs through it too (address_space_cap.h, tests/basisdump).
+  # start runs through it too (tests/support/capped_child.h, tests/basisdump).
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     target_compile_definitions(${name} PRIVATE BASISVIEW_TEST_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")
   endif()

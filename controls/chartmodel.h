@@ -44,8 +44,6 @@ struct TScale {
     // Decimals of the tick labels; negative means "as many as the step
     // needs", with trailing zeros dropped.
     int DecPlaces = -2;
-    // Accepted for completeness; the scales are always drawn linear.
-    bool Logarithmic = false;
     QRgb ColorScale = qRgb(0, 0, 0);
     TLabelType LabelType = ftNum;
 };
@@ -59,7 +57,6 @@ enum TItemKind : quint8 { ikPenMove, ikLine };
 
 // What a new item copies from the chart when it is added.
 struct TDrawAttributes {
-    quint8 Class = 0;
     QRgb Color = qRgb(0, 0, 0);
     TPenStyle PenStyle = psSolid;
     int LineWidth = 1;
@@ -77,22 +74,15 @@ struct TDisplayItem {
     friend bool operator==(const TDisplayItem&, const TDisplayItem&) = default;
 };
 
-// The ordered list of items the chart draws. Its capacity is counted in whole
-// steps of AllocSize items, and Clear() gives the storage back, so an update
-// that rebuilds the list from empty always ends with the same capacity. The
-// storage itself grows geometrically: n items are copied O(log n) times, not
-// n / AllocSize times, which keeps lists of millions of points cheap.
+// The ordered list of items the chart draws. Clear() gives the storage back,
+// and the storage grows geometrically: n items are copied O(log n) times,
+// which keeps lists of millions of points cheap.
 class TDisplayList {
 public:
-    static constexpr std::size_t AllocSize = 1000;
-
     void Append(const TDisplayItem& item) { items_.push_back(item); }
     void Clear();
 
     std::size_t Size() const { return items_.size(); }
-    // The whole steps of AllocSize that hold the items added since the last
-    // Clear(); the list only grows in between, so this is the size rounded up.
-    std::size_t Capacity() const { return (items_.size() + AllocSize - 1) / AllocSize * AllocSize; }
     bool Empty() const { return items_.empty(); }
     const TDisplayItem& operator[](std::size_t index) const { return items_[index]; }
     std::span<const TDisplayItem> Items() const { return items_; }

@@ -140,9 +140,6 @@ QColor TPlotChart::DataColor() const { return QColor::fromRgba(model_.Attributes
 void TPlotChart::SetDataColor(const QColor& color) { model_.Attributes().Color = color.rgba(); }
 void TPlotChart::SetPenStyle(TPenStyle style) { model_.Attributes().PenStyle = style; }
 void TPlotChart::SetLineWidth(int pixels) { model_.Attributes().LineWidth = std::max(1, pixels); }
-void TPlotChart::SetClassDefault(int itemClass) {
-    model_.Attributes().Class = static_cast<quint8>(std::clamp(itemClass, 0, 255));
-}
 void TPlotChart::SetLayer(int layer) { model_.SetCurrentLayer(layer); }
 
 void TPlotChart::SetGridStyle(TGridStyle style) {

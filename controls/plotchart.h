@@ -36,7 +36,6 @@ class TPlotChart : public QWidget {
     Q_PROPERTY(QColor DataColor READ DataColor WRITE SetDataColor)
     Q_PROPERTY(controls::TPenStyle PenStyle READ PenStyle WRITE SetPenStyle)
     Q_PROPERTY(int LineWidth READ LineWidth WRITE SetLineWidth)
-    Q_PROPERTY(int ClassDefault READ ClassDefault WRITE SetClassDefault)
     Q_PROPERTY(controls::TGridStyle GridStyle READ GridStyle WRITE SetGridStyle)
     Q_PROPERTY(bool AutoRedraw READ AutoRedraw WRITE SetAutoRedraw)
     Q_PROPERTY(int Layer READ Layer WRITE SetLayer)
@@ -53,7 +52,6 @@ public:
     void AddPenMove(double x, double y);
     void AddPenLine(double x, double y);
     const controls::TDisplayList& DisplayList() const { return model_.DisplayList(); }
-    std::size_t DisplayListCapacity() const { return model_.DisplayList().Capacity(); }
 
     // --- Scales and fitting ---------------------------------------------
     // Fits the vertical range of `layer` (1..16) to its items, widened by
@@ -99,13 +97,11 @@ public:
     QColor DataColor() const;
     controls::TPenStyle PenStyle() const { return model_.Attributes().PenStyle; }
     int LineWidth() const { return model_.Attributes().LineWidth; }
-    int ClassDefault() const { return model_.Attributes().Class; }
     int Layer() const { return model_.CurrentLayer(); }
     void SetDataColor(const QColor& color);
     void SetPenStyle(controls::TPenStyle style);
-    void SetLineWidth(int pixels);        // at least 1
-    void SetClassDefault(int itemClass);  // 0 .. 255, clamped
-    void SetLayer(int layer);             // 1 .. 16, clamped
+    void SetLineWidth(int pixels);  // at least 1
+    void SetLayer(int layer);       // 1 .. 16, clamped
 
     controls::TGridStyle GridStyle() const { return gridStyle_; }
     void SetGridStyle(controls::TGridStyle style);
@@ -132,7 +128,6 @@ public:
     void setDataColor(const QColor& c) { SetDataColor(c); }
     void setPenStyle(controls::TPenStyle s) { SetPenStyle(s); }
     void setLineWidth(int v) { SetLineWidth(v); }
-    void setClassDefault(int v) { SetClassDefault(v); }
     void setGridStyle(controls::TGridStyle s) { SetGridStyle(s); }
     void setAutoRedraw(bool on) { SetAutoRedraw(on); }
     void setLayer(int v) { SetLayer(v); }

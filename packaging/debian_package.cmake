@@ -11,11 +11,9 @@ set(CPACK_PACKAGE_VENDOR "the basisview maintainers")
 set(CPACK_PACKAGE_CONTACT "basisview maintainers <maintainers@users.noreply.c-seed-88457ea8.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The staged files are stripped as Debian strips them, not by CPack's strip.
+# Only a package needs strip, so a build without one fails only there.
 set(CPACK_STRIP_FILES OFF)
-if(NOT CMAKE_STRIP)
-  message(FATAL_ERROR "no strip program: the .deb cannot be stripped")
-endif()
-set(CPACK_BASISVIEW_STRIP ${CMAKE_STRIP})
+set(CPACK_BASISVIEW_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_like_debian.cmake)
 
 # Debian keeps a Python module in a python3-* package of its own, so the

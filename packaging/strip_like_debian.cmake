@@ -3,6 +3,10 @@
 # would keep the compiler's .comment section and the .note section, which
 # lintian reports as unneeded. A shared object (the Python module) keeps the
 # symbols it needs to be loaded.
+if(NOT CPACK_BASISVIEW_STRIP)
+  message(FATAL_ERROR "no strip program was found when the build was configured: the .deb cannot be "
+                      "stripped (binutils has it)")
+endif()
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(file IN LISTS staged)
   if(IS_SYMLINK "${file}")

@@ -10,6 +10,11 @@ class TWavelet1D;
 // command line. The first half is the engine's SynthesiseBasisFunction
 // (QTX_wavelet.h).
 
+// The viewer's basis functions: synthesis over the full depth of its
+// samples, so every coefficient gives one basis function over all of them.
+inline constexpr int kViewerLevels = 10;
+inline constexpr int kViewerSize = 1 << kViewerLevels;
+
 // The buffer handed to the chart on layer 1: the display list emptied, a pen
 // move to (1, sample 1), a line to (i, sample i) for every i = 1 .. Size
 // (Size read once; the first line adds no visible segment), each sample read

@@ -1,5 +1,6 @@
 #include "chart_settings.h"
 
+#include "basis_display.h"
 #include "controltypes.h"
 
 namespace {
@@ -11,7 +12,7 @@ const TStoredSetting kRC1Settings[] = {
     {"MarginBottom", 40},
     {"GridStyle", QStringLiteral("gsNone")},
     {"Scale1XRangeLow", 0.0},
-    {"Scale1XRangeHigh", 1024.0},
+    {"Scale1XRangeHigh", static_cast<double>(kViewerSize)},
     {"Scale1YRangeLow", -1.0},
     {"Scale1YRangeHigh", 1.0},
     {"AutoRedraw", true},

@@ -12,8 +12,6 @@
 #include "windowfont.h"
 #include "windowstatekeeper.h"
 
-TForm1* Form1 = nullptr;
-
 // The glyph's resource lives in this static library; register it explicitly.
 static void InitViewerResources() { Q_INIT_RESOURCE(viewer); }
 
@@ -23,23 +21,16 @@ namespace {
 const TStoredSetting kDWT1Settings[] = {
     {"WaveletFamily", QStringLiteral("wlfDaubechies")},
     {"Order", 1},
-    {"Size", 1024},
+    {"Size", kViewerSize},
     {"SignalExtMode", QStringLiteral("wseWrap")},
 };
-
-// Synthesis over the full depth of the 1024 = 2^10 samples, so every
-// coefficient gives one basis function over all of them.
-constexpr int kLevels = 10;
 
 // Where the window's frame opens on the screen, in screen pixels, as designed.
 constexpr QPoint kDesignedPosition{337, 234};
 
 }  // namespace
 
-// Form1 is valid from the start of construction, so every handler can use
-// it, and cleared again if construction fails.
-TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
-    Form1 = this;
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     InitViewerResources();
     // Window settings that the form's XML cannot express: the font and colour
     // every child inherits, and a fixed dialog frame with the close box only.
@@ -69,6 +60,9 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     SBarCoeff = form.SBarCoeff;
     NLabCoeff = form.NLabCoeff;
     BButExit = form.BButExit;
+    // The coefficient bar runs over DWT1's samples, so the form does not
+    // type their number again. Its value stays, so no handler runs.
+    SBarCoeff->setMaximum(DWT1->Size());
     ApplyStoredSettings(*RC1, ViewerChartSettings());
 
     Label1->adjustSize();
@@ -80,12 +74,6 @@ TForm1::TForm1(QWidget* parent) try : QWidget(parent) {
     // A fixed dialog frame is neither maximised nor full screen, also where
     // a compositor would grant it.
     new TWindowStateKeeper(this);
-} catch (...) {
-    Form1 = nullptr;
-}
-
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -110,8 +98,8 @@ void TForm1::ShowWavelet() {
     const int order = SBarOrder->value();
     NLabOrder->SetValue(order);
 
-    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kLevels).
-    SynthesiseBasisFunction(*DWT1, order, coefficient, kLevels);
+    // ZeroData, Order := order, element `coefficient` := 1, InverseLevels(kViewerLevels).
+    SynthesiseBasisFunction(*DWT1, order, coefficient, kViewerLevels);
     // ClearDisplayList, a pen move and a line for every sample, the vertical
     // fit with 5 % margins, Redisplay.
     PlotBasisFunction(*RC1, *DWT1);

@@ -20,7 +20,6 @@ class TForm1 : public QWidget {
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
 
     // Recomputes the chosen basis function and hands it to the chart.
     void ShowWavelet();
@@ -57,6 +56,3 @@ protected:
 private:
     void DescribeChart(int order, int coefficient);
 };
-
-// The one main window; valid while it exists.
-extern TForm1* Form1;

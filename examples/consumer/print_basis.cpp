@@ -33,14 +33,11 @@ int main(int argc, char** argv) {
     try {
         wavelet.SetSize(1024);
         wavelet.SetSignalExtMode(wseWrap);
-        wavelet.ZeroData();
-        wavelet.SetOrder(order);
+        SynthesiseBasisFunction(wavelet, order, index, 10);
     } catch (const EQTXWaveletError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    wavelet.SetElement(index, 1.0);
-    wavelet.InverseLevels(10);
 
     Extended energy = 0.0L;
     for (const Extended value : wavelet.Data()) energy += value * value;

@@ -35,10 +35,7 @@ std::vector<double> WaveletSamples() {
     TWavelet1D wavelet;
     wavelet.SetSize(kSize);
     wavelet.SetSignalExtMode(wseWrap);
-    wavelet.ZeroData();
-    wavelet.SetOrder(kOrder);
-    wavelet.SetElement(kIndex, 1.0);
-    wavelet.InverseLevels(kLevels);
+    SynthesiseBasisFunction(wavelet, kOrder, kIndex, kLevels);
     std::vector<double> samples;
     for (int i = 1; i <= kSize; ++i) samples.push_back(wavelet.GetElement(i));
     return samples;

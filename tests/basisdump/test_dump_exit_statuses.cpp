@@ -12,15 +12,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "capped_child.h"
 #include "dump_program.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DUMP_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DUMP_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -132,19 +125,11 @@ TEST(DumpExitStatus, TargetThatAppearsMeanwhileIsThreeAndStaysAsItIs) {
 }
 
 TEST(DumpExitStatus, OutOfMemoryIsFourAndSaysWhatCouldNotBeComputed) {
-#if defined(DUMP_UNDER_ASAN)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the cap allows";
-#elif defined(BASISVIEW_TEST_EMULATOR)
-    GTEST_SKIP() << "the cap would fall on " BASISVIEW_TEST_EMULATOR ", which maps the program's memory its own way";
-#else
+    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     // About twice what basisdump needs to start; 2^23 samples need far more.
-    const DumpProcessSetup capped{[] {
-                                      const rlimit cap{200u << 20, 200u << 20};
-                                      setrlimit(RLIMIT_AS, &cap);
-                                  },
-                                  {}};
+    const DumpProcessSetup capped{[] { CapAddressSpaceAt(200u << 20); }, {}};
     const DumpRun run =
         RunDumpProgram({"--order", "3", "--index", "5", "--size", "8388608", "--output", "big.csv"},
                        folder.path(), capped);
@@ -152,5 +137,4 @@ TEST(DumpExitStatus, OutOfMemoryIsFourAndSaysWhatCouldNotBeComputed) {
     EXPECT_EQ(OneLine(run),
               "basisdump: cannot compute the basis function of 8388608 samples: not enough memory");
     EXPECT_EQ(Entries(folder.path()), "");
-#endif
 }

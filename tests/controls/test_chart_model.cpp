@@ -20,31 +20,19 @@ std::vector<double> Repeat(std::initializer_list<std::pair<double, int>> runs) {
 
 }  // namespace
 
-TEST(DisplayList, GrowsInWholeStepsAndClearGivesStorageBack) {
-    const struct {
-        std::size_t items;
-        std::size_t capacity;
-    } cases[] = {{0, 0}, {1, 1000}, {1000, 1000}, {1001, 2000}, {1025, 2000}, {2001, 3000}};
-    for (const auto& c : cases) {
-        TChartModel model;
-        for (std::size_t i = 0; i < c.items; ++i) model.AddPenLine(double(i), 0.0);
-        EXPECT_EQ(model.DisplayList().Size(), c.items);
-        EXPECT_EQ(model.DisplayList().Capacity(), c.capacity) << c.items << " items";
-    }
-
-    // Rebuilding the list from empty, as every viewer update does, ends with
-    // the same size and capacity each time.
+// Rebuilding the list from empty, as every viewer update does, ends with the
+// same list each time.
+TEST(DisplayList, ClearEmptiesTheListForTheNextUpdate) {
     TChartModel model;
     for (int round = 0; round < 2; ++round) {
         model.ClearDisplayList();
-        EXPECT_EQ(model.DisplayList().Capacity(), 0u);
+        EXPECT_TRUE(model.DisplayList().Empty());
         AddCurveAsTheViewerDoes(model, std::vector<double>(1024, 0.5));
         EXPECT_EQ(model.DisplayList().Size(), 1025u);
-        EXPECT_EQ(model.DisplayList().Capacity(), 2000u);
     }
 }
 
-// A list of a million points must not be copied once per AllocSize items
+// A list of a million points must not be copied once per thousand items
 // (over a thousand times); geometric growth moves it a few dozen times.
 TEST(DisplayList, StorageMovesRarelyWhileTheListGrows) {
     TChartModel model;
@@ -58,14 +46,13 @@ TEST(DisplayList, StorageMovesRarelyWhileTheListGrows) {
         }
     }
     EXPECT_LE(moves, 64);
-    EXPECT_EQ(model.DisplayList().Capacity(), 1049000u);
 }
 
 TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
     TChartModel model;
     model.AddPenMove(1.5, -2.25);
 
-    model.Attributes() = {.Class = 7, .Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3};
+    model.Attributes() = {.Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3};
     model.SetCurrentLayer(4);
     model.AddPenLine(3, 4);
 
@@ -79,13 +66,13 @@ TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
                             .X = 1.5,
                             .Y = -2.25,
                             .Layer = 1,
-                            .Attributes = {.Class = 0, .Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
+                            .Attributes = {.Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
     EXPECT_EQ(model.DisplayList()[1],
               (TDisplayItem{.Kind = ikLine,
                             .X = 3,
                             .Y = 4,
                             .Layer = 4,
-                            .Attributes = {.Class = 7, .Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
+                            .Attributes = {.Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
 }
 
 TEST(DisplayList, CurrentLayerIsClampedToTheSixteenLayers) {

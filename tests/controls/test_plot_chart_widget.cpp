@@ -72,7 +72,6 @@ protected:
 
 TEST_F(SquareStepChart, FitsTheVerticalRangeAndKeepsTheHorizontalOne) {
     EXPECT_EQ(chart.DisplayList().Size(), 1025u);
-    EXPECT_EQ(chart.DisplayListCapacity(), 2000u);
     EXPECT_DOUBLE_BITS_EQ(-0.034375, chart.Scale1Y().Range.Low);
     EXPECT_DOUBLE_BITS_EQ(0.034375, chart.Scale1Y().Range.High);
     EXPECT_EQ(chart.Scale1X().Range, (TRange{0, 1024}));

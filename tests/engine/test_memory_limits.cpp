@@ -18,8 +18,8 @@
 #include <span>
 
 #include "QTX_daubechies.h"
-#include "address_space_cap.h"
 #include "QTX_wavelet.h"
+#include "capped_child.h"
 #include "hex.h"
 
 // Counts down the allocations to come; the one at zero throws std::bad_alloc.
@@ -38,7 +38,6 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-#ifndef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
 namespace {
 
 constexpr int kHalf = TWavelet1D::kMaxSize / 2;
@@ -65,11 +64,6 @@ void Fill(TWavelet1D& w, int size) {
     if (size > kHalf) w.SetElement(kHalf + 5, 0.25);
 }
 
-[[noreturn]] void Finish(bool ok, const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::_Exit(ok ? 0 : 1);
-}
-
 // Runs `call`; the child goes on only when it raised std::bad_alloc
 // and `check` holds afterwards.
 template <class Call, class Check>
@@ -77,129 +71,110 @@ void ExpectBadAlloc(Call call, Check check) {
     try {
         call();
     } catch (const std::bad_alloc&) {
-        if (!check()) Finish(false, "changed");
+        if (!check()) FinishChild(false, "changed");
         return;
     } catch (const EQTXWaveletError& e) {
-        Finish(false, e.what());
+        FinishChild(false, e.what());
     }
-    Finish(false, "no error");
+    FinishChild(false, "no error");
 }
 
 }  // namespace
-#endif
 
 TEST(StepMemoryDeathTest, NoScratchForTheWholeBufferLeavesDataAlone) {
-#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
-    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
-#else
-    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto child = [] {
-        TWavelet1D w;
-        Fill(w, TWavelet1D::kMaxSize);
-        const std::uint64_t before = Fingerprint(w.Data());
-        const auto unchanged = [&] { return Fingerprint(w.Data()) == before && w.Size() == TWavelet1D::kMaxSize; };
-        CapAddressSpace(32 * kMiB);  // the scratch of 2^23 Extended values needs 128 MiB
-        ExpectBadAlloc([&] { w.SingleStep(false); }, unchanged);
-        ExpectBadAlloc([&] { w.SingleStep(true); }, unchanged);
-        // The forward transform starts with the whole buffer, so nothing runs.
-        ExpectBadAlloc([&] { w.TransformLevels(5, false); }, unchanged);
+    ExpectCappedChildFinishes(
+        [] {
+            TWavelet1D w;
+            Fill(w, TWavelet1D::kMaxSize);
+            const std::uint64_t before = Fingerprint(w.Data());
+            const auto unchanged = [&] {
+                return Fingerprint(w.Data()) == before && w.Size() == TWavelet1D::kMaxSize;
+            };
+            CapAddressSpace(32 * kMiB);  // the scratch of 2^23 Extended values needs 128 MiB
+            ExpectBadAlloc([&] { w.SingleStep(false); }, unchanged);
+            ExpectBadAlloc([&] { w.SingleStep(true); }, unchanged);
+            // The forward transform starts with the whole buffer, so nothing runs.
+            ExpectBadAlloc([&] { w.TransformLevels(5, false); }, unchanged);
 #if defined(__x86_64__)
-        // A caller's x87 control word comes back also when the step leaves by the error.
-        const std::uint16_t precision53 = 0x027f;
-        asm volatile("fldcw %0" : : "m"(precision53));
-        ExpectBadAlloc([&] { w.SingleStep(true); },
-                       [&] {
-                           std::uint16_t word;
-                           asm volatile("fnstcw %0" : "=m"(word));
-                           return word == precision53 && unchanged();
-                       });
+            // A caller's x87 control word comes back also when the step leaves by the error.
+            const std::uint16_t precision53 = 0x027f;
+            asm volatile("fldcw %0" : : "m"(precision53));
+            ExpectBadAlloc([&] { w.SingleStep(true); },
+                           [&] {
+                               std::uint16_t word;
+                               asm volatile("fnstcw %0" : "=m"(word));
+                               return word == precision53 && unchanged();
+                           });
 #endif
-        Finish(true, "as expected");
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
-#endif
+            FinishChild(true, "as expected");
+        },
+        "as expected");
 }
 
 TEST(StepMemoryDeathTest, MultiLevelInverseKeepsTheStepsAlreadyRun) {
-#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
-    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
-#else
-    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto child = [] {
-        // The 22 inverse steps over the stretches of 2 ... 2^22 see only the
-        // first half, so a buffer of 2^22 shows what they must leave there.
-        std::uint64_t expectedFirstHalf = 0;
-        {
-            TWavelet1D half;
-            Fill(half, kHalf);
-            half.InverseLevels(22);
-            expectedFirstHalf = Fingerprint(half.Data());
-        }
-        TWavelet1D w;
-        Fill(w, TWavelet1D::kMaxSize);
-        const std::uint64_t secondHalf = Fingerprint(w.Data().subspan(kHalf));
-        // Room for the 64 MiB scratch of the 22nd step, not for the 128 MiB of the 23rd.
-        CapAddressSpace(100 * kMiB);
-        ExpectBadAlloc([&] { w.InverseLevels(23); },
-                       [&] {
-                           return Fingerprint(w.Data().first(kHalf)) == expectedFirstHalf &&
-                                  Fingerprint(w.Data().subspan(kHalf)) == secondHalf;
-                       });
-        Finish(true, "as expected");
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
-#endif
+    ExpectCappedChildFinishes(
+        [] {
+            // The 22 inverse steps over the stretches of 2 ... 2^22 see only the
+            // first half, so a buffer of 2^22 shows what they must leave there.
+            std::uint64_t expectedFirstHalf = 0;
+            {
+                TWavelet1D half;
+                Fill(half, kHalf);
+                half.InverseLevels(22);
+                expectedFirstHalf = Fingerprint(half.Data());
+            }
+            TWavelet1D w;
+            Fill(w, TWavelet1D::kMaxSize);
+            const std::uint64_t secondHalf = Fingerprint(w.Data().subspan(kHalf));
+            // Room for the 64 MiB scratch of the 22nd step, not for the 128 MiB of the 23rd.
+            CapAddressSpace(100 * kMiB);
+            ExpectBadAlloc([&] { w.InverseLevels(23); },
+                           [&] {
+                               return Fingerprint(w.Data().first(kHalf)) == expectedFirstHalf &&
+                                      Fingerprint(w.Data().subspan(kHalf)) == secondHalf;
+                           });
+            FinishChild(true, "as expected");
+        },
+        "as expected");
 }
 
 TEST(StepMemoryDeathTest, ANewSizeGivesTheKeptScratchBack) {
-#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
-    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
-#else
-    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto child = [] {
-        TWavelet1D w;
-        Fill(w, TWavelet1D::kMaxSize);
-        w.SingleStep(false);  // the component now keeps a scratch array of 128 MiB
-        // The 64 MiB of the new buffer fit only if that scratch goes first.
-        CapAddressSpace(32 * kMiB);
-        try {
-            w.SetSize(kHalf);
-            Fill(w, kHalf);
-            w.TransformLevels(3, false);
-        } catch (const std::exception& e) {
-            Finish(false, e.what());
-        }
-        Finish(true, "as expected");
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
-#endif
+    ExpectCappedChildFinishes(
+        [] {
+            TWavelet1D w;
+            Fill(w, TWavelet1D::kMaxSize);
+            w.SingleStep(false);  // the component now keeps a scratch array of 128 MiB
+            // The 64 MiB of the new buffer fit only if that scratch goes first.
+            CapAddressSpace(32 * kMiB);
+            try {
+                w.SetSize(kHalf);
+                Fill(w, kHalf);
+                w.TransformLevels(3, false);
+            } catch (const std::exception& e) {
+                FinishChild(false, e.what());
+            }
+            FinishChild(true, "as expected");
+        },
+        "as expected");
 }
 
 TEST(StepMemoryDeathTest, ALargerSizeGivesTheKeptScratchBackFirst) {
-#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
-    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
-#else
-    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto child = [] {
-        TWavelet1D w;
-        Fill(w, kHalf);
-        w.SingleStep(false);  // the component now keeps a scratch array of 64 MiB
-        // The new buffer of 128 MiB comes while the old one of 64 MiB is still
-        // there; it fits only if the kept scratch has gone first.
-        CapAddressSpace(96 * kMiB);
-        try {
-            w.SetSize(TWavelet1D::kMaxSize);
-        } catch (const std::exception& e) {
-            Finish(false, e.what());
-        }
-        Finish(w.Size() == TWavelet1D::kMaxSize, "as expected");
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "as expected");
-#endif
+    ExpectCappedChildFinishes(
+        [] {
+            TWavelet1D w;
+            Fill(w, kHalf);
+            w.SingleStep(false);  // the component now keeps a scratch array of 64 MiB
+            // The new buffer of 128 MiB comes while the old one of 64 MiB is still
+            // there; it fits only if the kept scratch has gone first.
+            CapAddressSpace(96 * kMiB);
+            try {
+                w.SetSize(TWavelet1D::kMaxSize);
+            } catch (const std::exception& e) {
+                FinishChild(false, e.what());
+            }
+            FinishChild(w.Size() == TWavelet1D::kMaxSize, "as expected");
+        },
+        "as expected");
 }
 
 TEST(FilterMemory, NoMemoryForTheFiltersNeverLeavesThemOutOfStepWithOrder) {

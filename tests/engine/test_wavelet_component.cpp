@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -20,8 +19,8 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
-#include "address_space_cap.h"
 #include "bit_assertions.h"
+#include "capped_child.h"
 #include "rounded_arithmetic.h"
 #include "viewer_sequence.h"
 #include "wide_value.h"
@@ -256,30 +255,23 @@ TEST(Size, WritingTheCurrentSizeClearsTheBuffer) {
 // Runs in a child process whose address space is capped just above what it
 // already uses, so the 128 MiB buffer of 2^23 Extended values cannot be had.
 TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
-#ifdef BASISVIEW_SANITIZER_RESERVES_ADDRESS_SPACE
-    GTEST_SKIP() << "the sanitizer reserves more address space than any cap allows";
-#else
-    if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto child = [] {
-        TWavelet1D w;
-        w.setObjectName("DWT1");
-        w.SetSize(1024);
-        w.SetElement(7, 0.5);
-        CapAddressSpace(32u << 20);
-        try {
-            w.SetSize(TWavelet1D::kMaxSize);
-        } catch (const EQTXWaveletError& e) {
-            const bool unchanged = w.Size() == 1024 && w.Data().size() == 1024 && w.GetElement(7) == 0.5 &&
-                                   std::string(e.what()) == "Component \"DWT1\": not enough memory on heap";
-            std::fprintf(stderr, unchanged ? "unchanged\n" : "changed\n");
-            std::_Exit(unchanged ? 0 : 1);
-        }
-        std::fprintf(stderr, "no error\n");
-        std::_Exit(2);
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "unchanged");
-#endif
+    ExpectCappedChildFinishes(
+        [] {
+            TWavelet1D w;
+            w.setObjectName("DWT1");
+            w.SetSize(1024);
+            w.SetElement(7, 0.5);
+            CapAddressSpace(32u << 20);
+            try {
+                w.SetSize(TWavelet1D::kMaxSize);
+            } catch (const EQTXWaveletError& e) {
+                const bool unchanged = w.Size() == 1024 && w.Data().size() == 1024 && w.GetElement(7) == 0.5 &&
+                                       std::string(e.what()) == "Component \"DWT1\": not enough memory on heap";
+                FinishChild(unchanged, unchanged ? "unchanged" : "changed");
+            }
+            FinishChild(false, "no error");
+        },
+        "unchanged");
 }
 
 // ------------------------------------------------------------- element access

@@ -23,6 +23,7 @@
 #include "QTX_exact_arithmetic.h"
 #include "QTX_portable_arithmetic.h"
 #include "byte_reader.h"
+#include "hex.h"
 #include "x87_reference.h"
 
 namespace {
@@ -110,19 +111,6 @@ private:
     };
     unsigned next_ = 0;
 };
-
-std::string Bits(PortableExtended x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%04x:%016llx", x.signExponent,
-                  static_cast<unsigned long long>(x.significand));
-    return text;
-}
-
-std::string Bits(double d) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(d)));
-    return text;
-}
 
 [[noreturn]] void Report(const std::string& what, const std::string& portable, const std::string& x87) {
     std::fprintf(stderr, "portable arithmetic and x87 differ: %s\n  portable %s\n  x87      %s\n", what.c_str(),

@@ -7,6 +7,10 @@
 
 #include "QTX_extended.h"
 
+namespace QTX {
+struct PortableExtended;
+}
+
 // Exact text of floating values and comparison of their bits, for test
 // messages that show what really differs. No gtest and no Qt here, so the
 // fuzz harness can use it too.
@@ -18,6 +22,12 @@ std::string Hex(long double value);
 // Where Extended is not long double, the text glibc prints for it on x86-64.
 std::string Hex(const Extended& value);
 #endif
+
+// The bits themselves, where the value's text would hide them: sign and
+// exponent, then the significand, "0x3fff:8000000000000000"; a double's 64
+// bits and its hex float, "0x3ff0000000000000 (0x1p+0)".
+std::string Bits(const QTX::PortableExtended& value);
+std::string Bits(double value);
 
 // The same bits: +0.0 differs from -0.0, and a NaN equals only the very same
 // NaN. An 80-bit long double is compared on its 10 meaningful bytes (the

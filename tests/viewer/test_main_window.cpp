@@ -29,11 +29,10 @@ QRect ThumbRect(QScrollBar* bar) { return ScrollBarPart(bar, QStyle::SC_ScrollBa
 }  // namespace
 
 // What the constructor adds to the stored description (mainfrm.ui, whose
-// settings the other tests see at work): the global, the fixed frame and
-// position, the window font, the glyph's resource and DWT1's stored settings.
+// settings the other tests see at work): the fixed frame and position, the
+// window font, the glyph's resource and DWT1's stored settings.
 TEST_F(MainWindowTest, IsBuiltAsDesignedAndComputesNothingBeforeShow) {
     EXPECT_EQ(form->objectName(), "Form1");
-    EXPECT_EQ(Form1, form.get());
     EXPECT_EQ(form->size(), QSize(618, 538));
     EXPECT_EQ(form->minimumSize(), QSize(618, 538));
     EXPECT_EQ(form->maximumSize(), QSize(618, 538));

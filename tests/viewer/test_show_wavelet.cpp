@@ -45,7 +45,6 @@ TEST_F(ShowWaveletTest, OrderOneCoefficientTwoIsTheSquareStep) {
         ASSERT_EQ(item.X, static_cast<double>(i));
         ASSERT_EQ(item.Y, i <= 512 ? 0.03125 : -0.03125) << "x " << i << ": " << Hex(item.Y);
         ASSERT_EQ(item.Layer, 1);
-        ASSERT_EQ(item.Attributes.Class, 0);
         ASSERT_EQ(item.Attributes.Color, qRgb(0, 0, 0));
         ASSERT_EQ(item.Attributes.PenStyle, controls::psSolid);
         ASSERT_EQ(item.Attributes.LineWidth, 1);
@@ -118,7 +117,6 @@ TEST_F(ShowWaveletTest, RepeatedCallsRebuildTheListAndDoNotRepaintTheLabels) {
     form->ShowWavelet();
     DeliverPendingEvents();
     EXPECT_EQ(form->RC1->DisplayList().Size(), 1025u);
-    EXPECT_EQ(form->RC1->DisplayListCapacity(), 2000u);
     EXPECT_EQ(orderPaints.Count(), 0);
     EXPECT_EQ(coeffPaints.Count(), 0);
     EXPECT_EQ(form->RC1->Scale1Y().Range.High, 0.034375);

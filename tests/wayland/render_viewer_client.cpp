@@ -25,7 +25,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     TForm1 form;
-    Form1 = &form;
     form.show();
     // A compositor without a keyboard leaves the window inactive, with no
     // focus ring; the offscreen platform activates every window it shows, so
@@ -51,7 +50,6 @@ int main(int argc, char** argv) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const QImage picture = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Form1 = nullptr;
     if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "render_viewer_client: cannot write %s\n", argv[1]);
         return 1;

@@ -68,7 +68,6 @@ private:
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TForm1 form;
-    Form1 = &form;
     form.show();
     ExposeWatcher watcher(form.windowHandle());
 
@@ -83,7 +82,5 @@ int main(int argc, char** argv) {
             Request(form, pending.left(end).trimmed());
     });
 
-    const int status = application.exec();
-    Form1 = nullptr;
-    return status;
+    return application.exec();
 }

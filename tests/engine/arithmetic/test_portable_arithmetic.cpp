@@ -8,13 +8,13 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "QTX_portable_arithmetic.h"
+#include "hex.h"
 #include "mpfr_extended.h"
 
 #if defined(__x86_64__)
@@ -26,23 +26,6 @@
 namespace {
 
 using QTX::PortableExtended;
-
-// "0x3fff:8000000000000000": sign and exponent, then the significand.
-std::string Bits(PortableExtended x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%04x:%016llx", x.signExponent,
-                  static_cast<unsigned long long>(x.significand));
-    return text;
-}
-
-std::string Bits(double d) {
-    char text[64];
-    std::snprintf(text, sizeof text, "0x%016llx (%a)",
-                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(d)), d);
-    return text;
-}
-
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 enum class Operation { kMultiply, kAdd, kSubtract, kMultiplyAdd };
 

@@ -19,23 +19,11 @@
 #include "QTX_transform_levels.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
-#include "rounded_arithmetic.h"
+#include "random_values.h"
 
 namespace {
 
 constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
-
-// Values of all magnitudes a pair of doubles holds, or with a few beyond
-// them (which the blocks that meet them leave as 80-bit values, so that
-// the blocks after them read some samples of each kind).
-std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool someBeyond) {
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<Extended> values(static_cast<std::size_t>(count));
-    for (Extended& v : values) v = Times(static_cast<Extended>(unit(rng)), 1.0L + 0x1p-60L);
-    if (someBeyond)
-        for (int i = 0; i < 3; ++i) values[rng() % values.size()] = 0x1p-16000L;
-    return values;
-}
 
 struct Filters {
     explicit Filters(int order) { w.SetOrder(order); }
@@ -69,7 +57,7 @@ TEST(SharedCalls, EveryDepthModeThresholdAndThreadCountGivesThePlainLoopsBits) {
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
                 for (int levels = 1; levels <= 10; ++levels) {
-                    const std::vector<Extended> input = RandomValues(rng, kSize, levels % 3 == 0);
+                    const std::vector<Extended> input = RandomValues(rng, kSize, levels % 3 == 0 ? 3 : 0);
                     const std::vector<Extended> expected =
                         PlainLevels(input, levels, inverse, f.w, mode);
                     for (const std::int64_t threshold : kThresholds) {
@@ -109,7 +97,7 @@ TEST(SharedCalls, BlocksRunInAnyOrderTheirDependenciesAllow) {
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
                 for (const int levels : {1, 2, 12}) {
-                    const std::vector<Extended> input = RandomValues(rng, kSize, order == 3);
+                    const std::vector<Extended> input = RandomValues(rng, kSize, order == 3 ? 3 : 0);
                     const std::vector<Extended> expected =
                         PlainLevels(input, levels, inverse, f.w, mode);
                     EXPECT_TRUE(SameBits(expected,
@@ -142,7 +130,7 @@ TEST(SharedCalls, AHelperThatComesLateOrNeverStopsNoCall) {
     constexpr int kSize = 1 << 13;
     std::mt19937_64 rng(23);
     const Filters f(10);
-    const std::vector<Extended> input = RandomValues(rng, kSize, false);
+    const std::vector<Extended> input = RandomValues(rng, kSize);
     const QTX::StepSharing sharing{0, 1024, 1};
     // The blocks of one call, counted once.
     QTX::CollectTeamTimes(true);

@@ -13,7 +13,7 @@
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
-#include "rounded_arithmetic.h"
+#include "random_values.h"
 
 namespace {
 
@@ -45,16 +45,6 @@ TEST(ThreadCount, NegativeCountsAreRefusedAndChangeNothing) {
 constexpr int kThreadCounts[] = {2, 3, 7, 0};
 constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
 
-// Values of all magnitudes a pair of doubles holds, or with one beyond
-// them, which sends a step to its 80-bit copy of the samples.
-std::vector<Extended> RandomValues(std::mt19937_64& rng, int count, bool oneBeyond) {
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<Extended> values(static_cast<std::size_t>(count));
-    for (Extended& v : values) v = Times(static_cast<Extended>(unit(rng)), 1.0L + 0x1p-60L);
-    if (oneBeyond) values[rng() % values.size()] = 0x1p-16000L;
-    return values;
-}
-
 TEST(ThreadCount, ShortStretchesAndOneThreadStayOnTheCallingThread) {
     // The viewer's longest step, with its longest filter.
     EXPECT_EQ(QTX::StepThreads(1024, 60, {0}), 1);
@@ -76,7 +66,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                 for (int length = 8; length <= 2048; length *= 2) {
                     for (const int threads : kThreadCounts) {
                         const std::vector<Extended> input =
-                            RandomValues(rng, length, (length / 8 + threads) % 3 == 0);
+                            RandomValues(rng, length, (length / 8 + threads) % 3 == 0 ? 1 : 0);
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
                         QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
@@ -101,7 +91,7 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
     std::mt19937_64 rng(9);
     for (const int order : {2, 10, 30}) {
         for (const TWLSigExtMode mode : kModes) {
-            const std::vector<Extended> input = RandomValues(rng, kSize, false);
+            const std::vector<Extended> input = RandomValues(rng, kSize);
             std::vector<Extended> expected;
             for (const int threads : {1, 2, 3, 7, 0}) {
                 TWavelet1D w;
