@@ -43,6 +43,7 @@ TWavelet1D::~TWavelet1D() = default;
 
 void TWavelet1D::RaiseError(const char* text) const {
     const std::string message = "Component \"" + objectName().toStdString() + "\"" + text;
+    if (text == kTextNoMemory) throw EQTXWaveletOutOfMemory(message);
     throw EQTXWaveletError(message);
 }
 

@@ -31,7 +31,8 @@
 // - Errors are EQTXWaveletError, raised before anything changes, with the
 //   message  Component "<Name>": <text>  where <text> is one of
 //     data length must be power of 2               (SetSize)
-//     not enough memory on heap                    (SetSize, constructor)
+//     not enough memory on heap                    (SetSize, constructor;
+//                                                   EQTXWaveletOutOfMemory)
 //     invalid order of Daubechies wavelet family   (SetOrder)
 //     thread count must not be negative            (SetThreads)
 //   The scratch array of a step is not guarded: std::bad_alloc reaches the

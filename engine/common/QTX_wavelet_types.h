@@ -49,6 +49,13 @@ public:
     using EQTXError::EQTXError;
 };
 
+// Raised by TWavelet1D when a buffer it needs cannot be had ("not enough
+// memory on heap"), so that a caller can tell that case by its type.
+class EQTXWaveletOutOfMemory : public EQTXWaveletError {
+public:
+    using EQTXWaveletError::EQTXWaveletError;
+};
+
 namespace QTX {
 
 // The short names of an enumeration's members, as the programs and the

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "QTX_daubechies.h"
@@ -264,15 +265,18 @@ TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
             CapAddressSpace(32u << 20);
             try {
                 w.SetSize(TWavelet1D::kMaxSize);
-            } catch (const EQTXWaveletError& e) {
+            } catch (const EQTXWaveletOutOfMemory& e) {  // an EQTXWaveletError, told apart by type
                 const bool unchanged = w.Size() == 1024 && w.Data().size() == 1024 && w.GetElement(7) == 0.5 &&
                                        std::string(e.what()) == "Component \"DWT1\": not enough memory on heap";
                 FinishChild(unchanged, unchanged ? "unchanged" : "changed");
             }
-            FinishChild(false, "no error");
+            FinishChild(false, "no error, or not EQTXWaveletOutOfMemory");
         },
         "unchanged");
 }
+
+static_assert(std::is_base_of_v<EQTXWaveletError, EQTXWaveletOutOfMemory>,
+              "callers that catch EQTXWaveletError still catch running out of memory");
 
 // ------------------------------------------------------------- element access
 
