@@ -1,44 +1,25 @@
 #include "argument_checks.h"
 
-#include <array>
 #include <climits>
-#include <utility>
+#include <optional>
 
 namespace qtxpy {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, TWLSigExtMode>, 3> kModeNames{{
-    {"wrap", wseWrap},
-    {"zeropad", wseZeroPad},
-    {"symmetric", wseSymmetric},
-}};
-
-constexpr std::array<std::pair<const char*, TWaveletFamily>, 1> kFamilyNames{{
-    {"daubechies", wlfDaubechies},
-}};
-
 std::string TypeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
 
-template <typename Value, std::size_t Count>
-Value FromName(const std::array<std::pair<const char*, Value>, Count>& names, py::object name,
-               const char* what) {
+// The member of Enum that `name` names, by the engine's one table of names.
+template <class Enum>
+Enum FromName(py::object name, const char* what) {
     if (!py::isinstance<py::str>(name))
         throw py::type_error(std::string(what) + " must be a str, not " + TypeName(name));
     const std::string text = name.cast<std::string>();
+    if (const std::optional<Enum> value = QTX::MemberByName<Enum>(text)) return *value;
     std::string choices;
-    for (const auto& [candidate, value] : names) {
-        if (text == candidate) return value;
+    for (const std::string& candidate : QTX::MemberNames<Enum>())
         choices += std::string(choices.empty() ? "" : ", ") + "\"" + candidate + "\"";
-    }
     throw py::value_error(std::string(what) + " must be one of " + choices + ", not \"" + text + "\"");
-}
-
-template <typename Value, std::size_t Count>
-const char* NameOf(const std::array<std::pair<const char*, Value>, Count>& names, Value value) {
-    for (const auto& [name, candidate] : names)
-        if (candidate == value) return name;
-    return "unknown";
 }
 
 }  // namespace
@@ -58,10 +39,8 @@ int ClampedInt(py::object value, const char* name) {
     return static_cast<int>(wide);
 }
 
-TWLSigExtMode ModeFromName(py::object name) { return FromName(kModeNames, name, "mode"); }
-const char* ModeName(TWLSigExtMode mode) { return NameOf(kModeNames, mode); }
+TWLSigExtMode ModeFromName(py::object name) { return FromName<TWLSigExtMode>(name, "mode"); }
 
-TWaveletFamily FamilyFromName(py::object name) { return FromName(kFamilyNames, name, "family"); }
-const char* FamilyName(TWaveletFamily family) { return NameOf(kFamilyNames, family); }
+TWaveletFamily FamilyFromName(py::object name) { return FromName<TWaveletFamily>(name, "family"); }
 
 }  // namespace qtxpy

@@ -21,12 +21,9 @@ namespace py = pybind11;
 // component anyway, and a level count that large means "all of them".
 int ClampedInt(py::object value, const char* name);
 
-// The mode names of TWLSigExtMode: "wrap", "zeropad", "symmetric".
+// A member by its name as the engine spells it (QTX::MemberNames: "wrap",
+// "zeropad", "symmetric"; "daubechies"); QTX::MemberName goes back.
 TWLSigExtMode ModeFromName(py::object name);
-const char* ModeName(TWLSigExtMode mode);
-
-// The family names of TWaveletFamily: "daubechies".
 TWaveletFamily FamilyFromName(py::object name);
-const char* FamilyName(TWaveletFamily family);
 
 }  // namespace qtxpy

@@ -4,6 +4,7 @@
 // signatures and pickling live in the package's Python files.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include "QTX_wavelet.h"
 #include "argument_checks.h"
@@ -20,6 +21,9 @@ PYBIND11_MODULE(_core, module) {
     module.doc() = "The compiled half of qtxwavelet; use the package itself.";
     module.attr("__version__") = QTXWAVELET_VERSION;
     module.attr("MAX_SIZE") = TWavelet1D::kMaxSize;
+    // The names the package takes, in the engine's declaration order.
+    module.attr("MODES") = py::tuple(py::cast(QTX::MemberNames<TWLSigExtMode>()));
+    module.attr("FAMILIES") = py::tuple(py::cast(QTX::MemberNames<TWaveletFamily>()));
     // Every array is a numpy one: without numpy the import fails, not a call.
     py::module_::import("numpy");
 

@@ -79,7 +79,7 @@ void WaveletBinding::RetireViews() {
 
 std::string WaveletBinding::Mode() {
     Access access(busy_);
-    return ModeName(component_->SignalExtMode());
+    return QTX::MemberName(component_->SignalExtMode());
 }
 
 void WaveletBinding::SetMode(py::object mode) {
@@ -90,7 +90,7 @@ void WaveletBinding::SetMode(py::object mode) {
 
 std::string WaveletBinding::Family() {
     Access access(busy_);
-    return FamilyName(component_->WaveletFamily());
+    return QTX::MemberName(component_->WaveletFamily());
 }
 
 void WaveletBinding::SetFamily(py::object family) {
@@ -176,7 +176,7 @@ std::string WaveletBinding::Repr() {
     Access access(busy_);
     std::string text = "qtxwavelet.Wavelet1D(order=" + std::to_string(component_->Order()) +
                        ", size=" + std::to_string(component_->Size()) + ", mode='" +
-                       ModeName(component_->SignalExtMode()) + "'";
+                       QTX::MemberName(component_->SignalExtMode()) + "'";
     const std::string name = component_->objectName().toStdString();
     if (!name.empty()) text += ", name=" + std::string(py::repr(py::str(name)));
     return text + ")";

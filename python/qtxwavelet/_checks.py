@@ -9,7 +9,7 @@ from . import _core
 
 MAX_LENGTH = _core.MAX_SIZE
 ORDERS = range(1, 31)
-ENGINE_MODES = ("wrap", "zeropad", "symmetric")
+ENGINE_MODES = _core.MODES
 # PyWavelets' mode names; only periodization keeps the lengths the engine needs.
 PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
               "antisymmetric", "antireflect")

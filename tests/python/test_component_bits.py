@@ -5,7 +5,9 @@ import numpy as np
 import pytest
 
 import qtxwavelet
+from conftest import MODE_NUMBERS
 from extended_bits import first_difference, longdoubles_from_bytes
+from qtxwavelet import _core
 
 CASES = [
     # order, index, size, levels, mode
@@ -83,3 +85,12 @@ def test_step_is_one_level_and_its_inverse_undoes_it():
     assert [float(v) for v in stepped] == [2.1213203435596424, 4.949747468305833, -0.7071067811865476, -0.7071067811865476]
     wavelet.step(inverse=True)
     assert [float(v) for v in wavelet.data] == [1, 2, 3, 4]
+
+
+def test_the_names_the_package_takes_are_the_engines():
+    # in the engine's declaration order, which numbers them
+    assert _core.MODES == tuple(MODE_NUMBERS)
+    assert _core.FAMILIES == ("daubechies",)
+    for mode in _core.MODES:
+        assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
+        assert qtxwavelet.basis(2, 1, size=4, mode=mode).shape == (4,)
