@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
 #include "argument_checks.h"
 #include "component_shelf.h"
@@ -20,6 +21,9 @@ using qtxpy::WaveletBinding;
 PYBIND11_MODULE(_core, module) {
     module.doc() = "The compiled half of qtxwavelet; use the package itself.";
     module.attr("__version__") = QTXWAVELET_VERSION;
+    module.attr("MIN_ORDER") = QTX::kMinDaubechiesOrder;
+    module.attr("MAX_ORDER") = QTX::kMaxDaubechiesOrder;
+    module.attr("MAX_LEVELS") = TWavelet1D::kMaxLevels;
     module.attr("MAX_SIZE") = TWavelet1D::kMaxSize;
     // The names the package takes, in the engine's declaration order.
     module.attr("MODES") = py::tuple(py::cast(QTX::MemberNames<TWLSigExtMode>()));

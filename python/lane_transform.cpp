@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "QTX_daubechies.h"
 #include "component_shelf.h"
 #include "longdouble_arrays.h"
 
@@ -19,8 +20,8 @@ namespace qtxpy {
 namespace {
 
 constexpr std::size_t kSlotBytes = sizeof(Extended);
-// The longest rotation PyWavelets' phase asks for: order 30, 29 places.
-constexpr int kMaxRotation = 29;
+// The longest rotation PyWavelets' phase asks for: order N, N - 1 places.
+constexpr int kMaxRotation = QTX::kMaxDaubechiesOrder - 1;
 // A worker thread of its own pays for its start (some tens of
 // microseconds) only with this many products to compute.
 constexpr std::int64_t kMinWorkerProducts = std::int64_t{1} << 17;
@@ -72,7 +73,8 @@ void Scatter(char* first, py::ssize_t stride, const Extended* lane, py::ssize_t 
 }
 
 // data[0 ... length-1] rotated left by `shift` places (0 <= shift < length);
-// the shifts here are below 30, so the slots that wrap go through the stack.
+// the shifts here are at most kMaxRotation, so the slots that wrap go
+// through the stack.
 void RotateLeft(Extended* data, int length, int shift) {
     if (shift == 0) return;
     Extended wrapped[kMaxRotation];
@@ -173,7 +175,7 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
     if (!values.dtype().equal(py::dtype::of<long double>()))
         throw py::type_error("the lanes must be numpy.longdouble");
     if (axis < 0 || axis >= values.ndim()) throw py::value_error("axis out of range");
-    if (how.order < 1 || how.order - 1 > kMaxRotation)
+    if (how.order < QTX::kMinDaubechiesOrder || how.order > QTX::kMaxDaubechiesOrder)
         throw py::value_error("order out of range");
     if (how.threads < 0) throw py::value_error("threads must be 0 or more");
     const py::ssize_t length = values.shape(axis);

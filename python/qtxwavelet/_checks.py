@@ -8,7 +8,8 @@ import numpy as np
 from . import _core
 
 MAX_LENGTH = _core.MAX_SIZE
-ORDERS = range(1, 31)
+ORDERS = range(_core.MIN_ORDER, _core.MAX_ORDER + 1)
+_ORDER_SPAN = f"{ORDERS[0]} ... {ORDERS[-1]}"
 ENGINE_MODES = _core.MODES
 # PyWavelets' mode names; only periodization keeps the lengths the engine needs.
 PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
@@ -33,7 +34,7 @@ def order_from_name(name):
         order = int(text[2:])
         if order in ORDERS:
             return order
-    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db1 ... db30 and haar")
+    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
 
 
 def order_of(wavelet, name):
@@ -45,11 +46,11 @@ def order_of(wavelet, name):
     if type(wavelet).__name__ == "Wavelet" and isinstance(wavelet_name, str):
         return order_from_name(wavelet_name)
     if isinstance(wavelet, (bool, np.bool_)) or not hasattr(type(wavelet), "__index__"):
-        raise TypeError(f"{name} must be an order 1 ... 30, a name such as 'db4', a Wavelet or a "
+        raise TypeError(f"{name} must be an order {_ORDER_SPAN}, a name such as 'db4', a Wavelet or a "
                         f"pywt.Wavelet, not {type(wavelet).__name__}")
     order = operator.index(wavelet)
     if order not in ORDERS:
-        raise _core.WaveletError(f"order must be 1 to 30, got {order}")
+        raise _core.WaveletError(f"order must be {ORDERS[0]} to {ORDERS[-1]}, got {order}")
     return order
 
 

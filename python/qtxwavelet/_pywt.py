@@ -75,7 +75,7 @@ class Wavelet:
         """
         count = integer(level, "level")
         taps = 2 * self._order
-        top = max(k for k in range(1, 24) if (taps - 1) * 2**k - (taps - 2) <= MAX_LENGTH)
+        top = max(k for k in range(1, _core.MAX_LEVELS + 1) if (taps - 1) * 2**k - (taps - 2) <= MAX_LENGTH)
         if not 1 <= count <= top:
             raise ValueError(f"level must be 1 to {top} for {self._name}, got {count}")
         support = (taps - 1) * 2**count - (taps - 2)  # PyWavelets' "keep length"

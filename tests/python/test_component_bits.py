@@ -87,10 +87,11 @@ def test_step_is_one_level_and_its_inverse_undoes_it():
     assert [float(v) for v in wavelet.data] == [1, 2, 3, 4]
 
 
-def test_the_names_the_package_takes_are_the_engines():
+def test_the_names_and_limits_the_package_takes_are_the_engines():
     # in the engine's declaration order, which numbers them
     assert _core.MODES == tuple(MODE_NUMBERS)
     assert _core.FAMILIES == ("daubechies",)
+    assert (_core.MIN_ORDER, _core.MAX_ORDER, _core.MAX_LEVELS, _core.MAX_SIZE) == (1, 30, 23, 2**23)
     for mode in _core.MODES:
         assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
         assert qtxwavelet.basis(2, 1, size=4, mode=mode).shape == (4,)
