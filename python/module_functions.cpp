@@ -24,12 +24,9 @@ py::tuple Filters(py::object order) {
     return py::make_tuple(ReadOnlyCopy(component->LowPass()), ReadOnlyCopy(component->HighPass()));
 }
 
-// The viewer's sequence: a cleared buffer, coefficient `index` := 1, then
-// `levels` inverse levels. Writing Order keeps Data, so checking it first
-// changes nothing.
+// The viewer's basis function, by the engine's own sequence for it.
 py::array Basis(py::object order, py::object index, py::object size, py::object levels, py::object mode) {
     const auto component = NamedComponent("basis");
-    component->SetOrder(ClampedInt(order, "order"));
     component->SetSize(ClampedInt(size, "size"));
     component->SetSignalExtMode(ModeFromName(mode));
     // The component would drop a write outside its buffer and yield all
@@ -40,12 +37,10 @@ py::array Basis(py::object order, py::object index, py::object size, py::object 
                               "), not " + std::string(py::str(index)));
     const int count = ClampedInt(levels, "levels");
     if (count < 1) throw py::value_error("levels must be 1 or more");
-
-    component->ZeroData();
-    component->SetElement(position, 1.0);
+    const int orderValue = ClampedInt(order, "order");
     {
         py::gil_scoped_release nogil;
-        component->InverseLevels(count);
+        SynthesiseBasisFunction(*component, orderValue, position, count);
     }
     return BufferView(component);
 }
