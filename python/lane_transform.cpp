@@ -22,8 +22,8 @@ namespace {
 constexpr std::size_t kSlotBytes = sizeof(Extended);
 // The longest rotation PyWavelets' phase asks for: order N, N - 1 places.
 constexpr int kMaxRotation = QTX::kMaxDaubechiesOrder - 1;
-// A worker thread of its own pays for its start (some tens of
-// microseconds) only with this many products to compute.
+// A worker thread of its own pays for its start only with this many
+// products to compute.
 constexpr std::int64_t kMinWorkerProducts = std::int64_t{1} << 17;
 
 int Log2(py::ssize_t length) {
@@ -151,9 +151,9 @@ struct Work {
             component.SetOrder(how.order);
             component.SetSignalExtMode(how.mode);
             // With fewer lanes than threads the engine splits the long steps
-            // of each over the rest. Raising the count for the last lanes of
-            // a call only, as the other workers run dry, was slower on the
-            // bench machine (bench/python_lanes.py).
+            // of each over the rest. The count holds for the whole call:
+            // raising it for the last lanes, as the other workers run dry,
+            // does not pay (bench/python_lanes.py measures the last round).
             component.SetThreads(std::max(1, threads / workers));
             Extended* data = WritableData(component);
             for (py::ssize_t lane = next++; lane < lanes && !failed; lane = next++) {
