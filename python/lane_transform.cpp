@@ -14,6 +14,7 @@
 #include "QTX_daubechies.h"
 #include "component_shelf.h"
 #include "longdouble_arrays.h"
+#include "preconditions.h"
 
 namespace qtxpy {
 
@@ -172,16 +173,15 @@ struct Work {
 }  // namespace
 
 py::array TransformLanes(const py::array& values, int axis, const LaneTransform& how) {
-    if (!values.dtype().equal(py::dtype::of<long double>()))
-        throw py::type_error("the lanes must be numpy.longdouble");
-    if (axis < 0 || axis >= values.ndim()) throw py::value_error("axis out of range");
-    if (how.order < QTX::kMinDaubechiesOrder || how.order > QTX::kMaxDaubechiesOrder)
-        throw py::value_error("order out of range");
-    if (how.threads < 0) throw py::value_error("threads must be 0 or more");
+    Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
+    Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
+    // The order also bounds the rotations' stack arrays.
+    Require(how.order >= QTX::kMinDaubechiesOrder && how.order <= QTX::kMaxDaubechiesOrder, "an order of the engine");
+    Require(how.threads >= 0, "a thread count of 0 or more");
     const py::ssize_t length = values.shape(axis);
-    if (length < 1 || length > TWavelet1D::kMaxSize || (length & (length - 1)) != 0)
-        throw py::value_error("lane length must be a power of two up to 2**23");
-    if (how.levels < 0 || how.levels > Log2(length)) throw py::value_error("levels out of range");
+    Require(length >= 1 && length <= TWavelet1D::kMaxSize && (length & (length - 1)) == 0,
+            "a lane length that is a power of two the engine takes");
+    Require(how.levels >= 0 && how.levels <= Log2(length), "0 ... log2(length) levels");
 
     std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
     py::array result = py::array_t<long double>(shape);

@@ -1,6 +1,7 @@
 """The package's argument conventions: what each argument may be, and the
 errors when it is not, which give the rule and the value."""
 
+import numbers
 import operator
 
 import numpy as np
@@ -11,6 +12,7 @@ MAX_LENGTH = _core.MAX_SIZE
 ORDERS = range(_core.MIN_ORDER, _core.MAX_ORDER + 1)
 _ORDER_SPAN = f"{ORDERS[0]} ... {ORDERS[-1]}"
 ENGINE_MODES = _core.MODES
+_C_INT = np.iinfo(np.intc)
 # PyWavelets' mode names; only periodization keeps the lengths the engine needs.
 PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
               "antisymmetric", "antireflect")
@@ -23,6 +25,36 @@ def integer(value, name):
     if isinstance(value, (bool, np.bool_)) or not hasattr(type(value), "__index__"):
         raise TypeError(f"{name} must be an int, not {type(value).__name__}")
     return operator.index(value)
+
+
+def c_int(value):
+    """An int clamped to the range of the C int that _core takes: an order
+    or size that large is out of range for the component anyway, a level
+    count that large means all of them, an index that large lies outside."""
+    return min(max(value, _C_INT.min), _C_INT.max)
+
+
+def component_int(value, name):
+    return c_int(integer(value, name))
+
+
+def flag(value, name):
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a bool, not {type(value).__name__}")
+    return bool(value)
+
+
+def real_number(value, name):
+    """value as a float, as the component's set() takes it."""
+    if not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    return float(value)
+
+
+def text(value, name):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be a str, not {type(value).__name__}")
+    return value
 
 
 def order_from_name(name):
@@ -54,13 +86,19 @@ def order_of(wavelet, name):
     return order
 
 
+def _engine_name(value, name, names):
+    if text(value, name) not in names:
+        choices = ", ".join(f'"{n}"' for n in names)
+        raise ValueError(f'{name} must be one of {choices}, not "{value}"')
+    return value
+
+
 def engine_mode(mode):
-    if not isinstance(mode, str):
-        raise TypeError(f"mode must be a str, not {type(mode).__name__}")
-    if mode not in ENGINE_MODES:
-        choices = ", ".join(f'"{m}"' for m in ENGINE_MODES)
-        raise ValueError(f'mode must be one of {choices}, not "{mode}"')
-    return mode
+    return _engine_name(mode, "mode", ENGINE_MODES)
+
+
+def engine_family(family):
+    return _engine_name(family, "family", _core.FAMILIES)
 
 
 def pywt_mode(mode):
@@ -80,7 +118,7 @@ def thread_count(threads):
     count = integer(threads, "threads")
     if count < 0:
         raise ValueError(f"threads must be 0 (all the CPUs the process may use) or more, got {count}")
-    return count
+    return c_int(count)
 
 
 def real_array(values, name):
