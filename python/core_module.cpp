@@ -49,7 +49,7 @@ PYBIND11_MODULE(_core, module) {
         .def("set", &WaveletBinding::Set, py::arg("i"), py::arg("x"))
         .def("step", &WaveletBinding::Step, py::arg("inverse"))
         .def("transform", &WaveletBinding::Transform, py::arg("levels"), py::arg("inverse"))
-        .def("inverse", &WaveletBinding::Inverse, py::arg("levels"))
+        .def("inverse_levels", &WaveletBinding::InverseLevels, py::arg("levels"))
         .def_property_readonly("data", &WaveletBinding::Data)
         .def_property_readonly("low_pass", &WaveletBinding::LowPass)
         .def_property_readonly("high_pass", &WaveletBinding::HighPass)

@@ -141,7 +141,7 @@ void WaveletBinding::Transform(int levels, bool inverse) {
     RunWithoutGil([levels, inverse](TWavelet1D& component) { component.TransformLevels(levels, inverse); });
 }
 
-void WaveletBinding::Inverse(int levels) {
+void WaveletBinding::InverseLevels(int levels) {
     Access access(busy_);
     RunWithoutGil([levels](TWavelet1D& component) { component.InverseLevels(levels); });
 }

@@ -50,7 +50,7 @@ public:
 
     void Step(bool inverse);
     void Transform(int levels, bool inverse);
-    void Inverse(int levels);
+    void InverseLevels(int levels);
 
     py::array Data();
     py::array LowPass();

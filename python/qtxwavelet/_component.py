@@ -190,9 +190,13 @@ class Wavelet1D:
         """
         self._component.transform(component_int(levels, "levels"), flag(inverse, "inverse"))
 
-    def inverse(self, levels: int) -> None:
-        """The same as transform(levels, inverse=True): steps over 2, 4, ... values."""
-        self._component.inverse(component_int(levels, "levels"))
+    def inverse_levels(self, levels: int) -> None:
+        """The same as transform(levels, inverse=True): steps over 2, 4, ... values.
+
+        The component's InverseLevels, which the viewer runs: not the module's
+        inverse(), the counterpart of forward() at any depth.
+        """
+        self._component.inverse_levels(component_int(levels, "levels"))
 
     def __repr__(self) -> str:
         return repr(self._component)

@@ -55,7 +55,7 @@ def test_every_route_gives_the_component_bits(case, expected):
 
     wavelet = qtxwavelet.Wavelet1D(order=order, size=size, mode=mode)
     wavelet.set(index, 1.0)
-    wavelet.inverse(levels)
+    wavelet.inverse_levels(levels)
     assert first_difference(wavelet.data, reference_basis) is None
     wavelet.transform(levels)
     assert first_difference(wavelet.data, reference_forward) is None
