@@ -8,7 +8,7 @@ from typing import Any, Dict, Optional, SupportsIndex, Tuple
 import numpy.typing as npt
 
 from . import _core
-from ._types import LongDoubleArray, Mode, WaveletSpec
+from ._types import Family, LongDoubleArray, Mode, WaveletSpec
 from ._checks import (axis_index, c_int, component_int, engine_family, engine_mode, flag, integer, lane_length,
                       log2, order_of, power_of_two, real_array, real_number, text, thread_count, widened)
 
@@ -94,12 +94,12 @@ class Wavelet1D:
         self._component.mode = engine_mode(value)
 
     @property
-    def family(self) -> str:
+    def family(self) -> Family:
         """Wavelet family; its one value is "daubechies"."""
         return self._component.family
 
     @family.setter
-    def family(self, value: str) -> None:
+    def family(self, value: Family) -> None:
         self._component.family = engine_family(value)
 
     @property

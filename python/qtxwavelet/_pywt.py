@@ -287,10 +287,10 @@ def _joined(parts, axis, name):
     the axis, after checking that their lengths are m, m, 2m, 4m, ...; with
     the axis as an index."""
     given = [None if p is None else real_array(p, name) for p in parts]
-    first = next((i for i, p in enumerate(given) if p is not None), None)
-    if first is None:
+    present = [(i, p) for i, p in enumerate(given) if p is not None]
+    if not present:
         raise ValueError(f"{name}: at least one coefficient array must be given, not only None")
-    model = given[first]
+    first, model = present[0]
     axis_value = axis_index(axis, model.ndim)
     shape = list(model.shape)
     # The length each part must have, from the first one given.
