@@ -1,8 +1,8 @@
 """Builds the Python package qtxwavelet with the project's CMake.
 
 The package is what the CMake target qtxwavelet puts together in
-<build>/python/qtxwavelet: the compiled _core, the Python half and the type
-stub. This configures the project with BASISVIEW_PYTHON_ONLY (the engine and
+<build>/python/qtxwavelet: the compiled _core, its stub and the Python half.
+This configures the project with BASISVIEW_PYTHON_ONLY (the engine and
 python/, Qt Core only) in setuptools' build_temp, builds that target for the
 interpreter that runs pip and puts the whole folder into the wheel.
 """

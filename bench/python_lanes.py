@@ -8,9 +8,9 @@ the module costs on top of the component doing the same work in place.
    one thread and on one Python thread a CPU, and the two fresh result
    arrays alone.
 2. One lane of 2^20 values, the module's forward + inverse against
-   Wavelet1D.transform + inverse on a component made once, on one thread and
-   on all: the module's extra time, and the pieces it is made of (fresh
-   memory, the lane's copies, the component and its scratch array).
+   Wavelet1D.transform + inverse_levels on a component made once, on one
+   thread and on all: the module's extra time, and the pieces it is made of
+   (fresh memory, the lane's copies, the component and its scratch array).
 3. The last round of lanes: 60, 64 and 75 lanes of 2^16 on all threads.
    60 and 75 are whole rounds of 15 workers; the four lanes past 60 get the
    CPUs that workers without a lane give back (Work::ThreadsFor in
@@ -103,7 +103,7 @@ def component_round_trip(x, threads):
 
     def run():
         w.transform(levels)
-        w.inverse(levels)
+        w.inverse_levels(levels)
     return run
 
 
@@ -137,7 +137,7 @@ def component_lanes(x, workers):
                 return
             w.data[:] = x[lane]
             w.transform(levels)
-            w.inverse(levels)
+            w.inverse_levels(levels)
             out[lane] = w.data
 
     def run():
@@ -207,7 +207,7 @@ def overhead(rng, cpus):
         contenders[("engine", n)] = component_round_trip(x, n)
     results = alternate(contenders, OVERHEAD_REPS)
     print(f"2. one lane of 2^{LONG_LOG2}, order {ORDER}, forward + inverse: qtxwavelet.forward + inverse "
-          f"against Wavelet1D.transform + inverse ({OVERHEAD_REPS} repetitions)")
+          f"against Wavelet1D.transform + inverse_levels ({OVERHEAD_REPS} repetitions)")
     print(f"   {'threads':<9} {'module, ms':<30} {'engine, ms':<30} {'module on top, %':<24} page faults module / engine")
     extra = {}
     for n in (1, 0):

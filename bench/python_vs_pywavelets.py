@@ -49,7 +49,7 @@ def main():
             w.threads = threads
             w.data[:] = signal
             w.transform(LOG2_SIZE)
-            w.inverse(LOG2_SIZE)
+            w.inverse_levels(LOG2_SIZE)
         return run
 
     def theirs():
@@ -59,7 +59,7 @@ def main():
     rows = [
         ("pywt.wavedec + waverec (double)", median_seconds(theirs)),
         ("qtxwavelet.forward + inverse (all threads)", median_seconds(functions)),
-        ("Wavelet1D.transform + inverse, 1 thread", median_seconds(component(1))),
+        ("Wavelet1D.transform + inverse_levels, 1 thread", median_seconds(component(1))),
     ]
     print(f"2^{LOG2_SIZE} samples, order {ORDER} (db{ORDER}), full depth both ways; "
           f"median of {RUNS} runs")

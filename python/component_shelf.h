@@ -2,10 +2,10 @@
 
 // Components kept between calls of the module's transforms. A fresh
 // component zeroes a buffer of fresh pages, and its first step faults in a
-// fresh scratch array as large; at 2^20 values that cost the module more than
-// the transform itself on all CPUs (README, benchmarks). A kept component has
-// both. Idle components are kept up to kShelfBytes in all, the one used
-// longest ago given back first.
+// fresh scratch array as large; for a long lane on all CPUs that can cost
+// more than the transform itself (bench/python_lanes.py prints the pieces).
+// A kept component has both. Idle components are kept up to kShelfBytes in
+// all, the one used longest ago given back first.
 
 #include <cstddef>
 #include <memory>

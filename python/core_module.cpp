@@ -4,13 +4,15 @@
 // signatures and pickling live in the package's Python files.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include "QTX_daubechies.h"
 #include "QTX_wavelet.h"
-#include "argument_checks.h"
 #include "component_shelf.h"
 #include "lane_transform.h"
 #include "module_docs.h"
 #include "module_functions.h"
+#include "preconditions.h"
 #include "wavelet_binding.h"
 
 namespace py = pybind11;
@@ -19,7 +21,13 @@ using qtxpy::WaveletBinding;
 PYBIND11_MODULE(_core, module) {
     module.doc() = "The compiled half of qtxwavelet; use the package itself.";
     module.attr("__version__") = QTXWAVELET_VERSION;
+    module.attr("MIN_ORDER") = QTX::kMinDaubechiesOrder;
+    module.attr("MAX_ORDER") = QTX::kMaxDaubechiesOrder;
+    module.attr("MAX_LEVELS") = TWavelet1D::kMaxLevels;
     module.attr("MAX_SIZE") = TWavelet1D::kMaxSize;
+    // The names the package takes, in the engine's declaration order.
+    module.attr("MODES") = py::tuple(py::cast(QTX::MemberNames<TWLSigExtMode>()));
+    module.attr("FAMILIES") = py::tuple(py::cast(QTX::MemberNames<TWaveletFamily>()));
     // Every array is a numpy one: without numpy the import fails, not a call.
     py::module_::import("numpy");
 
@@ -28,23 +36,23 @@ PYBIND11_MODULE(_core, module) {
     error.attr("__module__") = "qtxwavelet";
 
     py::class_<WaveletBinding>(module, "Wavelet1D", qtxpy::docs::kWavelet1D)
-        .def(py::init<py::object, py::object, py::object, const std::string&>(), py::arg("order"),
+        .def(py::init<int, int, const std::string&, const std::string&>(), py::arg("order"),
              py::arg("size"), py::arg("mode"), py::arg("name"))
-        .def_property("order", &WaveletBinding::Order, &WaveletBinding::SetOrder, qtxpy::docs::kOrder)
-        .def_property("size", &WaveletBinding::Size, &WaveletBinding::SetSize, qtxpy::docs::kSize)
-        .def_property("mode", &WaveletBinding::Mode, &WaveletBinding::SetMode, qtxpy::docs::kMode)
-        .def_property("family", &WaveletBinding::Family, &WaveletBinding::SetFamily, qtxpy::docs::kFamily)
-        .def_property("name", &WaveletBinding::Name, &WaveletBinding::SetName, qtxpy::docs::kName)
-        .def_property("threads", &WaveletBinding::Threads, &WaveletBinding::SetThreads, qtxpy::docs::kThreads)
+        .def_property("order", &WaveletBinding::Order, &WaveletBinding::SetOrder)
+        .def_property("size", &WaveletBinding::Size, &WaveletBinding::SetSize)
+        .def_property("mode", &WaveletBinding::Mode, &WaveletBinding::SetMode)
+        .def_property("family", &WaveletBinding::Family, &WaveletBinding::SetFamily)
+        .def_property("name", &WaveletBinding::Name, &WaveletBinding::SetName)
+        .def_property("threads", &WaveletBinding::Threads, &WaveletBinding::SetThreads)
         .def("zero", &WaveletBinding::Zero)
         .def("get", &WaveletBinding::Get, py::arg("i"))
         .def("set", &WaveletBinding::Set, py::arg("i"), py::arg("x"))
         .def("step", &WaveletBinding::Step, py::arg("inverse"))
         .def("transform", &WaveletBinding::Transform, py::arg("levels"), py::arg("inverse"))
-        .def("inverse", &WaveletBinding::Inverse, py::arg("levels"))
-        .def_property_readonly("data", &WaveletBinding::Data, qtxpy::docs::kData)
-        .def_property_readonly("low_pass", &WaveletBinding::LowPass, qtxpy::docs::kLowPass)
-        .def_property_readonly("high_pass", &WaveletBinding::HighPass, qtxpy::docs::kHighPass)
+        .def("inverse_levels", &WaveletBinding::InverseLevels, py::arg("levels"))
+        .def_property_readonly("data", &WaveletBinding::Data)
+        .def_property_readonly("low_pass", &WaveletBinding::LowPass)
+        .def_property_readonly("high_pass", &WaveletBinding::HighPass)
         .def("__repr__", &WaveletBinding::Repr);
 
     module.def("filters", &qtxpy::Filters, py::arg("order"));
@@ -54,9 +62,10 @@ PYBIND11_MODULE(_core, module) {
     module.attr("SHELF_BYTES") = qtxpy::kShelfBytes;
     module.def(
         "transform_lanes",
-        [](const py::array& values, int axis, const std::string& name, int order, py::object mode, int levels,
-           bool inverse, bool pywtPhase, int threads) {
-            const qtxpy::LaneTransform how{name, order, qtxpy::ModeFromName(mode), levels, inverse, pywtPhase, threads};
+        [](const py::array& values, int axis, const std::string& name, int order, const std::string& mode,
+           int levels, bool inverse, bool pywtPhase, int threads) {
+            const qtxpy::LaneTransform how{
+                name, order, qtxpy::Member<TWLSigExtMode>(mode), levels, inverse, pywtPhase, threads};
             return qtxpy::TransformLanes(values, axis, how);
         },
         py::arg("values"), py::arg("axis"), py::arg("name"), py::arg("order"), py::arg("mode"), py::arg("levels"),

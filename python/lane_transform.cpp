@@ -11,18 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "QTX_daubechies.h"
 #include "component_shelf.h"
 #include "longdouble_arrays.h"
+#include "preconditions.h"
 
 namespace qtxpy {
 
 namespace {
 
 constexpr std::size_t kSlotBytes = sizeof(Extended);
-// The longest rotation PyWavelets' phase asks for: order 30, 29 places.
-constexpr int kMaxRotation = 29;
-// A worker thread of its own pays for its start (some tens of
-// microseconds) only with this many products to compute.
+// The longest rotation PyWavelets' phase asks for: order N, N - 1 places.
+constexpr int kMaxRotation = QTX::kMaxDaubechiesOrder - 1;
+// A worker thread of its own pays for its start only with this many
+// products to compute.
 constexpr std::int64_t kMinWorkerProducts = std::int64_t{1} << 17;
 
 int Log2(py::ssize_t length) {
@@ -72,7 +74,8 @@ void Scatter(char* first, py::ssize_t stride, const Extended* lane, py::ssize_t 
 }
 
 // data[0 ... length-1] rotated left by `shift` places (0 <= shift < length);
-// the shifts here are below 30, so the slots that wrap go through the stack.
+// the shifts here are at most kMaxRotation, so the slots that wrap go
+// through the stack.
 void RotateLeft(Extended* data, int length, int shift) {
     if (shift == 0) return;
     Extended wrapped[kMaxRotation];
@@ -149,9 +152,9 @@ struct Work {
             component.SetOrder(how.order);
             component.SetSignalExtMode(how.mode);
             // With fewer lanes than threads the engine splits the long steps
-            // of each over the rest. Raising the count for the last lanes of
-            // a call only, as the other workers run dry, was slower on the
-            // bench machine (bench/python_lanes.py).
+            // of each over the rest. The count holds for the whole call:
+            // raising it for the last lanes, as the other workers run dry,
+            // does not pay (bench/python_lanes.py measures the last round).
             component.SetThreads(std::max(1, threads / workers));
             Extended* data = WritableData(component);
             for (py::ssize_t lane = next++; lane < lanes && !failed; lane = next++) {
@@ -170,16 +173,15 @@ struct Work {
 }  // namespace
 
 py::array TransformLanes(const py::array& values, int axis, const LaneTransform& how) {
-    if (!values.dtype().equal(py::dtype::of<long double>()))
-        throw py::type_error("the lanes must be numpy.longdouble");
-    if (axis < 0 || axis >= values.ndim()) throw py::value_error("axis out of range");
-    if (how.order < 1 || how.order - 1 > kMaxRotation)
-        throw py::value_error("order out of range");
-    if (how.threads < 0) throw py::value_error("threads must be 0 or more");
+    Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
+    Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
+    // The order also bounds the rotations' stack arrays.
+    Require(how.order >= QTX::kMinDaubechiesOrder && how.order <= QTX::kMaxDaubechiesOrder, "an order of the engine");
+    Require(how.threads >= 0, "a thread count of 0 or more");
     const py::ssize_t length = values.shape(axis);
-    if (length < 1 || length > TWavelet1D::kMaxSize || (length & (length - 1)) != 0)
-        throw py::value_error("lane length must be a power of two up to 2**23");
-    if (how.levels < 0 || how.levels > Log2(length)) throw py::value_error("levels out of range");
+    Require(length >= 1 && length <= TWavelet1D::kMaxSize && (length & (length - 1)) == 0,
+            "a lane length that is a power of two the engine takes");
+    Require(how.levels >= 0 && how.levels <= Log2(length), "0 ... log2(length) levels");
 
     std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
     py::array result = py::array_t<long double>(shape);

@@ -35,7 +35,8 @@ struct LaneTransform {
 
 // A new C-contiguous numpy.longdouble array of the shape of `values` (a
 // numpy.longdouble array of any strides) with every lane along `axis` (0 ...
-// ndim-1) transformed. Lane lengths and levels must fit the transform.
+// ndim-1) transformed. The package has checked the lanes, the axis and
+// every setting (preconditions.h).
 py::array TransformLanes(const py::array& values, int axis, const LaneTransform& how);
 
 }  // namespace qtxpy

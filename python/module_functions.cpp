@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "QTX_wavelet.h"
-#include "argument_checks.h"
 #include "longdouble_arrays.h"
+#include "preconditions.h"
 
 namespace qtxpy {
 
@@ -18,34 +18,22 @@ std::shared_ptr<TWavelet1D> NamedComponent(const char* name) {
 
 }  // namespace
 
-py::tuple Filters(py::object order) {
+py::tuple Filters(int order) {
     const auto component = NamedComponent("filters");
-    component->SetOrder(ClampedInt(order, "order"));
+    component->SetOrder(order);
     return py::make_tuple(ReadOnlyCopy(component->LowPass()), ReadOnlyCopy(component->HighPass()));
 }
 
-// The viewer's sequence: a cleared buffer, coefficient `index` := 1, then
-// `levels` inverse levels. Writing Order keeps Data, so checking it first
-// changes nothing.
-py::array Basis(py::object order, py::object index, py::object size, py::object levels, py::object mode) {
+// The viewer's basis function, by the engine's own sequence for it.
+py::array Basis(int order, int index, int size, int levels, const std::string& mode) {
+    // The component would drop a write outside its buffer and yield all zeros.
+    Require(index >= 1 && index <= size && levels >= 1, "a basis index in 1 ... size and 1 level or more");
     const auto component = NamedComponent("basis");
-    component->SetOrder(ClampedInt(order, "order"));
-    component->SetSize(ClampedInt(size, "size"));
-    component->SetSignalExtMode(ModeFromName(mode));
-    // The component would drop a write outside its buffer and yield all
-    // zeros; as a request for a basis function that is surely a mistake.
-    const int position = ClampedInt(index, "index");
-    if (position < 1 || position > component->Size())
-        throw py::value_error("index must lie in 1 ... size (" + std::to_string(component->Size()) +
-                              "), not " + std::string(py::str(index)));
-    const int count = ClampedInt(levels, "levels");
-    if (count < 1) throw py::value_error("levels must be 1 or more");
-
-    component->ZeroData();
-    component->SetElement(position, 1.0);
+    component->SetSize(size);
+    component->SetSignalExtMode(Member<TWLSigExtMode>(mode));
     {
         py::gil_scoped_release nogil;
-        component->InverseLevels(count);
+        SynthesiseBasisFunction(*component, order, index, levels);
     }
     return BufferView(component);
 }

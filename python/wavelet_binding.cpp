@@ -1,7 +1,7 @@
 #include "wavelet_binding.h"
 
-#include "argument_checks.h"
 #include "longdouble_arrays.h"
+#include "preconditions.h"
 
 namespace qtxpy {
 
@@ -19,13 +19,12 @@ void WaveletBinding::RunWithoutGil(Work work) {
     work(component);
 }
 
-WaveletBinding::WaveletBinding(py::object order, py::object size, py::object mode,
-                               const std::string& name)
+WaveletBinding::WaveletBinding(int order, int size, const std::string& mode, const std::string& name)
     : component_(std::make_shared<TWavelet1D>()) {
     component_->setObjectName(QString::fromStdString(name));
-    component_->SetOrder(ClampedInt(order, "order"));
-    component_->SetSize(ClampedInt(size, "size"));
-    component_->SetSignalExtMode(ModeFromName(mode));
+    component_->SetOrder(order);
+    component_->SetSize(size);
+    component_->SetSignalExtMode(Member<TWLSigExtMode>(mode));
 }
 
 int WaveletBinding::Order() {
@@ -33,10 +32,9 @@ int WaveletBinding::Order() {
     return component_->Order();
 }
 
-void WaveletBinding::SetOrder(py::object order) {
-    const int value = ClampedInt(order, "order");
+void WaveletBinding::SetOrder(int order) {
     Access access(busy_);
-    component_->SetOrder(value);
+    component_->SetOrder(order);
 }
 
 int WaveletBinding::Size() {
@@ -51,16 +49,15 @@ int WaveletBinding::Size() {
 // values and turn read-only, so a write meant for the new buffer cannot
 // silently land in the old one. The fresh component judges the value first,
 // so a rejected size changes nothing.
-void WaveletBinding::SetSize(py::object size) {
-    const int value = ClampedInt(size, "size");
+void WaveletBinding::SetSize(int size) {
     Access access(busy_);
-    if (value == component_->Size() || component_.use_count() == 1) {
-        component_->SetSize(value);
+    if (size == component_->Size() || component_.use_count() == 1) {
+        component_->SetSize(size);
         return;
     }
     auto fresh = std::make_shared<TWavelet1D>();
     fresh->setObjectName(component_->objectName());
-    fresh->SetSize(value);
+    fresh->SetSize(size);
     fresh->SetWaveletFamily(component_->WaveletFamily());
     fresh->SetOrder(component_->Order());
     fresh->SetSignalExtMode(component_->SignalExtMode());
@@ -79,22 +76,22 @@ void WaveletBinding::RetireViews() {
 
 std::string WaveletBinding::Mode() {
     Access access(busy_);
-    return ModeName(component_->SignalExtMode());
+    return QTX::MemberName(component_->SignalExtMode());
 }
 
-void WaveletBinding::SetMode(py::object mode) {
-    const TWLSigExtMode value = ModeFromName(mode);
+void WaveletBinding::SetMode(const std::string& mode) {
+    const auto value = Member<TWLSigExtMode>(mode);
     Access access(busy_);
     component_->SetSignalExtMode(value);
 }
 
 std::string WaveletBinding::Family() {
     Access access(busy_);
-    return FamilyName(component_->WaveletFamily());
+    return QTX::MemberName(component_->WaveletFamily());
 }
 
-void WaveletBinding::SetFamily(py::object family) {
-    const TWaveletFamily value = FamilyFromName(family);
+void WaveletBinding::SetFamily(const std::string& family) {
+    const auto value = Member<TWaveletFamily>(family);
     Access access(busy_);
     component_->SetWaveletFamily(value);
 }
@@ -114,10 +111,9 @@ int WaveletBinding::Threads() {
     return component_->Threads();
 }
 
-void WaveletBinding::SetThreads(py::object threads) {
-    const int count = ClampedInt(threads, "threads");
+void WaveletBinding::SetThreads(int threads) {
     Access access(busy_);
-    component_->SetThreads(count);
+    component_->SetThreads(threads);
 }
 
 void WaveletBinding::Zero() {
@@ -125,16 +121,14 @@ void WaveletBinding::Zero() {
     component_->ZeroData();
 }
 
-double WaveletBinding::Get(py::object index) {
-    const int position = ClampedInt(index, "i");
+double WaveletBinding::Get(int index) {
     Access access(busy_);
-    return component_->GetElement(position);
+    return component_->GetElement(index);
 }
 
-void WaveletBinding::Set(py::object index, double value) {
-    const int position = ClampedInt(index, "i");
+void WaveletBinding::Set(int index, double value) {
     Access access(busy_);
-    component_->SetElement(position, value);
+    component_->SetElement(index, value);
 }
 
 void WaveletBinding::Step(bool inverse) {
@@ -142,16 +136,14 @@ void WaveletBinding::Step(bool inverse) {
     RunWithoutGil([inverse](TWavelet1D& component) { component.SingleStep(inverse); });
 }
 
-void WaveletBinding::Transform(py::object levels, bool inverse) {
-    const int count = ClampedInt(levels, "levels");
+void WaveletBinding::Transform(int levels, bool inverse) {
     Access access(busy_);
-    RunWithoutGil([count, inverse](TWavelet1D& component) { component.TransformLevels(count, inverse); });
+    RunWithoutGil([levels, inverse](TWavelet1D& component) { component.TransformLevels(levels, inverse); });
 }
 
-void WaveletBinding::Inverse(py::object levels) {
-    const int count = ClampedInt(levels, "levels");
+void WaveletBinding::InverseLevels(int levels) {
     Access access(busy_);
-    RunWithoutGil([count](TWavelet1D& component) { component.InverseLevels(count); });
+    RunWithoutGil([levels](TWavelet1D& component) { component.InverseLevels(levels); });
 }
 
 py::array WaveletBinding::Data() {
@@ -176,7 +168,7 @@ std::string WaveletBinding::Repr() {
     Access access(busy_);
     std::string text = "qtxwavelet.Wavelet1D(order=" + std::to_string(component_->Order()) +
                        ", size=" + std::to_string(component_->Size()) + ", mode='" +
-                       ModeName(component_->SignalExtMode()) + "'";
+                       QTX::MemberName(component_->SignalExtMode()) + "'";
     const std::string name = component_->objectName().toStdString();
     if (!name.empty()) text += ", name=" + std::string(py::repr(py::str(name)));
     return text + ")";

@@ -28,28 +28,29 @@ namespace py = pybind11;
 
 class WaveletBinding {
 public:
-    WaveletBinding(py::object order, py::object size, py::object mode, const std::string& name);
+    // The package has checked every argument (preconditions.h).
+    WaveletBinding(int order, int size, const std::string& mode, const std::string& name);
 
     int Order();
-    void SetOrder(py::object order);
+    void SetOrder(int order);
     int Size();
-    void SetSize(py::object size);
+    void SetSize(int size);
     std::string Mode();
-    void SetMode(py::object mode);
+    void SetMode(const std::string& mode);
     std::string Family();
-    void SetFamily(py::object family);
+    void SetFamily(const std::string& family);
     std::string Name();
     void SetName(const std::string& name);
     int Threads();
-    void SetThreads(py::object threads);
+    void SetThreads(int threads);
 
     void Zero();
-    double Get(py::object index);
-    void Set(py::object index, double value);
+    double Get(int index);
+    void Set(int index, double value);
 
     void Step(bool inverse);
-    void Transform(py::object levels, bool inverse);
-    void Inverse(py::object levels);
+    void Transform(int levels, bool inverse);
+    void InverseLevels(int levels);
 
     py::array Data();
     py::array LowPass();

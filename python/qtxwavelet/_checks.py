@@ -1,6 +1,7 @@
 """The package's argument conventions: what each argument may be, and the
 errors when it is not, which give the rule and the value."""
 
+import numbers
 import operator
 
 import numpy as np
@@ -8,8 +9,10 @@ import numpy as np
 from . import _core
 
 MAX_LENGTH = _core.MAX_SIZE
-ORDERS = range(1, 31)
-ENGINE_MODES = ("wrap", "zeropad", "symmetric")
+ORDERS = range(_core.MIN_ORDER, _core.MAX_ORDER + 1)
+_ORDER_SPAN = f"{ORDERS[0]} ... {ORDERS[-1]}"
+ENGINE_MODES = _core.MODES
+_C_INT = np.iinfo(np.intc)
 # PyWavelets' mode names; only periodization keeps the lengths the engine needs.
 PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
               "antisymmetric", "antireflect")
@@ -24,6 +27,36 @@ def integer(value, name):
     return operator.index(value)
 
 
+def c_int(value):
+    """An int clamped to the range of the C int that _core takes: an order
+    or size that large is out of range for the component anyway, a level
+    count that large means all of them, an index that large lies outside."""
+    return min(max(value, _C_INT.min), _C_INT.max)
+
+
+def component_int(value, name):
+    return c_int(integer(value, name))
+
+
+def flag(value, name):
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a bool, not {type(value).__name__}")
+    return bool(value)
+
+
+def real_number(value, name):
+    """value as a float, as the component's set() takes it."""
+    if not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    return float(value)
+
+
+def text(value, name):
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be a str, not {type(value).__name__}")
+    return value
+
+
 def order_from_name(name):
     """The order of 'db1' ... 'db30' or 'haar', in any case, as PyWavelets reads names."""
     text = name.lower()
@@ -33,7 +66,7 @@ def order_from_name(name):
         order = int(text[2:])
         if order in ORDERS:
             return order
-    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db1 ... db30 and haar")
+    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
 
 
 def order_of(wavelet, name):
@@ -45,21 +78,27 @@ def order_of(wavelet, name):
     if type(wavelet).__name__ == "Wavelet" and isinstance(wavelet_name, str):
         return order_from_name(wavelet_name)
     if isinstance(wavelet, (bool, np.bool_)) or not hasattr(type(wavelet), "__index__"):
-        raise TypeError(f"{name} must be an order 1 ... 30, a name such as 'db4', a Wavelet or a "
+        raise TypeError(f"{name} must be an order {_ORDER_SPAN}, a name such as 'db4', a Wavelet or a "
                         f"pywt.Wavelet, not {type(wavelet).__name__}")
     order = operator.index(wavelet)
     if order not in ORDERS:
-        raise _core.WaveletError(f"order must be 1 to 30, got {order}")
+        raise _core.WaveletError(f"order must be {ORDERS[0]} to {ORDERS[-1]}, got {order}")
     return order
 
 
+def _engine_name(value, name, names):
+    if text(value, name) not in names:
+        choices = ", ".join(f'"{n}"' for n in names)
+        raise ValueError(f'{name} must be one of {choices}, not "{value}"')
+    return value
+
+
 def engine_mode(mode):
-    if not isinstance(mode, str):
-        raise TypeError(f"mode must be a str, not {type(mode).__name__}")
-    if mode not in ENGINE_MODES:
-        choices = ", ".join(f'"{m}"' for m in ENGINE_MODES)
-        raise ValueError(f'mode must be one of {choices}, not "{mode}"')
-    return mode
+    return _engine_name(mode, "mode", ENGINE_MODES)
+
+
+def engine_family(family):
+    return _engine_name(family, "family", _core.FAMILIES)
 
 
 def pywt_mode(mode):
@@ -79,7 +118,7 @@ def thread_count(threads):
     count = integer(threads, "threads")
     if count < 0:
         raise ValueError(f"threads must be 0 (all the CPUs the process may use) or more, got {count}")
-    return count
+    return c_int(count)
 
 
 def real_array(values, name):

@@ -46,22 +46,71 @@ class Wavelet:
         self._rec_lo, self._rec_hi = low, high
         self._dec_lo, self._dec_hi = _read_only(low[::-1]), _read_only(high[::-1])
 
-    name = property(lambda self: self._name, doc="'db1' ... 'db30' or 'haar'.")
-    family_name = property(lambda self: "Haar" if self._name == "haar" else "Daubechies")
-    short_family_name = property(lambda self: "haar" if self._name == "haar" else "db")
-    dec_lo = property(lambda self: self._dec_lo, doc="Decomposition low-pass filter, the scaling filter reversed.")
-    dec_hi = property(lambda self: self._dec_hi, doc="Decomposition high-pass filter, rec_hi reversed.")
-    rec_lo = property(lambda self: self._rec_lo, doc="Reconstruction low-pass filter, the scaling filter.")
-    rec_hi = property(lambda self: self._rec_hi, doc="Reconstruction high-pass filter, the wavelet filter.")
-    filter_bank = property(lambda self: (self._dec_lo, self._dec_hi, self._rec_lo, self._rec_hi),
-                           doc="(dec_lo, dec_hi, rec_lo, rec_hi).")
-    dec_len = property(lambda self: 2 * self._order)
-    rec_len = property(lambda self: 2 * self._order)
-    orthogonal = property(lambda self: True)
-    biorthogonal = property(lambda self: True)
-    symmetry = property(lambda self: "asymmetric")
-    vanishing_moments_psi = property(lambda self: self._order)
-    vanishing_moments_phi = property(lambda self: 0)
+    @property
+    def name(self) -> str:
+        """'db1' ... 'db30' or 'haar'."""
+        return self._name
+
+    @property
+    def family_name(self) -> str:
+        return "Haar" if self._name == "haar" else "Daubechies"
+
+    @property
+    def short_family_name(self) -> str:
+        return "haar" if self._name == "haar" else "db"
+
+    @property
+    def dec_lo(self) -> LongDoubleArray:
+        """Decomposition low-pass filter, the scaling filter reversed."""
+        return self._dec_lo
+
+    @property
+    def dec_hi(self) -> LongDoubleArray:
+        """Decomposition high-pass filter, rec_hi reversed."""
+        return self._dec_hi
+
+    @property
+    def rec_lo(self) -> LongDoubleArray:
+        """Reconstruction low-pass filter, the scaling filter."""
+        return self._rec_lo
+
+    @property
+    def rec_hi(self) -> LongDoubleArray:
+        """Reconstruction high-pass filter, the wavelet filter."""
+        return self._rec_hi
+
+    @property
+    def filter_bank(self) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray, LongDoubleArray]:
+        """(dec_lo, dec_hi, rec_lo, rec_hi)."""
+        return self._dec_lo, self._dec_hi, self._rec_lo, self._rec_hi
+
+    @property
+    def dec_len(self) -> int:
+        return 2 * self._order
+
+    @property
+    def rec_len(self) -> int:
+        return 2 * self._order
+
+    @property
+    def orthogonal(self) -> bool:
+        return True
+
+    @property
+    def biorthogonal(self) -> bool:
+        return True
+
+    @property
+    def symmetry(self) -> str:
+        return "asymmetric"
+
+    @property
+    def vanishing_moments_psi(self) -> int:
+        return self._order
+
+    @property
+    def vanishing_moments_phi(self) -> int:
+        return 0
 
     def wavefun(self, level: int = 8) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray]:
         """(phi, psi, x): the scaling function and the wavelet on the grid x, as PyWavelets gives them.
@@ -75,7 +124,7 @@ class Wavelet:
         """
         count = integer(level, "level")
         taps = 2 * self._order
-        top = max(k for k in range(1, 24) if (taps - 1) * 2**k - (taps - 2) <= MAX_LENGTH)
+        top = max(k for k in range(1, _core.MAX_LEVELS + 1) if (taps - 1) * 2**k - (taps - 2) <= MAX_LENGTH)
         if not 1 <= count <= top:
             raise ValueError(f"level must be 1 to {top} for {self._name}, got {count}")
         support = (taps - 1) * 2**count - (taps - 2)  # PyWavelets' "keep length"
@@ -238,10 +287,10 @@ def _joined(parts, axis, name):
     the axis, after checking that their lengths are m, m, 2m, 4m, ...; with
     the axis as an index."""
     given = [None if p is None else real_array(p, name) for p in parts]
-    first = next((i for i, p in enumerate(given) if p is not None), None)
-    if first is None:
+    present = [(i, p) for i, p in enumerate(given) if p is not None]
+    if not present:
         raise ValueError(f"{name}: at least one coefficient array must be given, not only None")
-    model = given[first]
+    first, model = present[0]
     axis_value = axis_index(axis, model.ndim)
     shape = list(model.shape)
     # The length each part must have, from the first one given.

@@ -1,12 +1,14 @@
-"""The type aliases of the package's signatures (the stub __init__.pyi
-spells them the same way)."""
+"""The type aliases of the package's signatures and of the stub _core.pyi."""
 
 from typing import Literal, Protocol, SupportsIndex, Union
 
 import numpy as np
 import numpy.typing as npt
 
+# The engine's names (_core.MODES, _core.FAMILIES) spelled out for the type
+# checker, which cannot read them off the module; a test compares the two.
 Mode = Literal["wrap", "zeropad", "symmetric"]
+Family = Literal["daubechies"]
 PywtMode = Literal["periodization"]
 LongDoubleArray = npt.NDArray[np.longdouble]
 

@@ -5,7 +5,9 @@ import numpy as np
 import pytest
 
 import qtxwavelet
+from conftest import MODE_NUMBERS
 from extended_bits import first_difference, longdoubles_from_bytes
+from qtxwavelet import _core
 
 CASES = [
     # order, index, size, levels, mode
@@ -53,7 +55,7 @@ def test_every_route_gives_the_component_bits(case, expected):
 
     wavelet = qtxwavelet.Wavelet1D(order=order, size=size, mode=mode)
     wavelet.set(index, 1.0)
-    wavelet.inverse(levels)
+    wavelet.inverse_levels(levels)
     assert first_difference(wavelet.data, reference_basis) is None
     wavelet.transform(levels)
     assert first_difference(wavelet.data, reference_forward) is None
@@ -83,3 +85,13 @@ def test_step_is_one_level_and_its_inverse_undoes_it():
     assert [float(v) for v in stepped] == [2.1213203435596424, 4.949747468305833, -0.7071067811865476, -0.7071067811865476]
     wavelet.step(inverse=True)
     assert [float(v) for v in wavelet.data] == [1, 2, 3, 4]
+
+
+def test_the_names_and_limits_the_package_takes_are_the_engines():
+    # in the engine's declaration order, which numbers them
+    assert _core.MODES == tuple(MODE_NUMBERS)
+    assert _core.FAMILIES == ("daubechies",)
+    assert (_core.MIN_ORDER, _core.MAX_ORDER, _core.MAX_LEVELS, _core.MAX_SIZE) == (1, 30, 23, 2**23)
+    for mode in _core.MODES:
+        assert qtxwavelet.Wavelet1D(mode=mode).mode == mode
+        assert qtxwavelet.basis(2, 1, size=4, mode=mode).shape == (4,)

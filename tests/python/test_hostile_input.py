@@ -6,6 +6,7 @@ import numpy as np
 import pytest
 
 import qtxwavelet
+from qtxwavelet import _core
 from qtxwavelet import WaveletError, Wavelet1D, basis, filters, forward, inverse
 from extended_bits import first_difference, significant_bytes
 
@@ -81,6 +82,10 @@ ERRORS = [
     (lambda: basis(2, 1, levels=-1), ValueError, "levels must be 1 or more"),
     (lambda: Wavelet1D(mode="periodization"), ValueError, "mode must be one of"),
     (lambda: Wavelet1D().get(1.0), TypeError, "i must be an int"),
+    (lambda: Wavelet1D().set(1, "1.0"), TypeError, "x must be a real number, not str"),
+    (lambda: Wavelet1D().step(inverse=1), TypeError, "inverse must be a bool, not int"),
+    (lambda: Wavelet1D(name=4), TypeError, "name must be a str, not int"),
+    (lambda: setattr(Wavelet1D(), "family", "haar"), ValueError, 'family must be one of "daubechies", not "haar"'),
 ]
 
 
@@ -93,6 +98,18 @@ def test_bad_arguments_raise_their_documented_error(call, error, expected):
         assert isinstance(raised.value, ValueError)
     else:
         assert raised.match(expected)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: _core.transform_lanes(np.zeros(4), 0, "forward", 2, "wrap", 1, False, False, 0),
+    lambda: _core.transform_lanes(np.zeros(4, np.longdouble), 0, "forward", 31, "wrap", 1, False, False, 0),
+    lambda: _core.basis(2, 5, 4, 1, "wrap"),
+    lambda: _core.Wavelet1D(2, 4, "periodization", ""),
+], ids=["dtype", "order", "index", "mode"])
+def test_the_package_checks_and_core_only_asserts(call):
+    # what the package hands on already holds, so a breach is its own fault
+    with pytest.raises(RuntimeError, match="^qtxwavelet._core: broken precondition: "):
+        call()
 
 
 @pytest.mark.parametrize("call", [

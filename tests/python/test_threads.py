@@ -55,7 +55,7 @@ def test_the_probe_sees_a_call_that_keeps_the_gil():
 
 
 @pytest.mark.parametrize(
-    "name", ["forward", "inverse", "wavedec", "waverec", "basis", "Wavelet1D.transform", "Wavelet1D.inverse",
+    "name", ["forward", "inverse", "wavedec", "waverec", "basis", "Wavelet1D.transform", "Wavelet1D.inverse_levels",
              "Wavelet1D.step"]
 )
 def test_long_transforms_release_the_gil(name, signal):
@@ -67,7 +67,7 @@ def test_long_transforms_release_the_gil(name, signal):
         "waverec": lambda: qtxwavelet.waverec([signal[: BIG // 2], signal[BIG // 2 :]], "db10"),
         "basis": lambda: qtxwavelet.basis(10, 5, size=BIG, levels=20),
         "Wavelet1D.transform": lambda: wavelet.transform(20),
-        "Wavelet1D.inverse": lambda: wavelet.inverse(20),
+        "Wavelet1D.inverse_levels": lambda: wavelet.inverse_levels(20),
         "Wavelet1D.step": lambda: wavelet.step(),
     }
     assert runs_while(calls[name])
