@@ -106,7 +106,9 @@ public:
     // blocks of the step before that it reads or overwrites, not for the
     // whole step. With only one CPU to run on, no thread joins the caller.
     // The engine's pool threads wait a moment, spinning, for the next call
-    // before they sleep.
+    // before they sleep. A child of fork, once its parent's engine has made
+    // its pool, runs every step on its calling thread alone: the parent's
+    // pool, its threads and its locks stay the parent's.
     void SetThreads(int count);
     int Threads() const { return FThreads; }
     // The CPUs the process may run on now, at least 1: what a count of 0
