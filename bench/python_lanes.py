@@ -12,9 +12,11 @@ the module costs on top of the component doing the same work in place.
    thread and on all: the module's extra time, and the pieces it is made of
    (fresh memory, the lane's copies, the component and its scratch array).
 3. The last round of lanes: 60, 64 and 75 lanes of 2^16 on all threads.
-   60 and 75 are whole rounds of 15 workers; the four lanes past 60 get the
-   CPUs that workers without a lane give back (Work::ThreadsFor in
-   python/lane_transform.cpp).
+   On 15 CPUs, 60 and 75 are whole rounds of 15 workers, and 64 leaves four
+   lanes for a last round in which the other workers have nothing to do.
+   Every lane of a call gets threads / workers engine threads (one, when
+   there are at least as many lanes as threads), the last ones too: what
+   that partial round costs is 64 lanes' time against 60 lanes'.
 
 Contenders alternate within each repetition (the order rotates), and every
 figure is min - max over the repetitions with the median, since the speed of
@@ -315,7 +317,8 @@ def tail(rng, cpus, lane_seconds):
     results = alternate(contenders, TAIL_REPS)
     base = seconds_of(results[60])
     print(f"3. the last round: lanes of 2^{LANE_LOG2} on all {cpus} threads, forward + inverse, "
-          f"against 60 lanes (four rounds of 15) in the same repetition ({TAIL_REPS} repetitions)")
+          f"against 60 lanes in the same repetition ({TAIL_REPS} repetitions; each lane on "
+          f"threads / workers engine threads)")
     for count in (60, LANES, 75):
         times = seconds_of(results[count])
         ratio = [t / b for t, b in zip(times, base)]

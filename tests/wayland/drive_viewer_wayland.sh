@@ -202,8 +202,9 @@ check_boxes() {
     elif [[ $boxes == 'minimise maximise close' && $qt_version == 6.4.* ]]; then
         # Qt 6.4's own frame (the bradient decoration) draws all three
         # whatever the window's flags and size; only a decoration of the
-        # program's own, on Qt's private API, could leave two out (README,
-        # "Using the viewer"). The state requests below show them harmless.
+        # program's own, on Qt's private API, could leave two out
+        # (docs/platforms.md, "X11 and Wayland"). The state requests below
+        # show them harmless.
         pass "$name: the frame ends in the close box; Qt $qt_version's frame also draws" \
             "minimise and maximise boxes, which no public setting removes"
     else
