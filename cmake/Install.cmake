@@ -28,6 +28,7 @@ set(qtx_installed_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/QTXWavelet)
 target_include_directories(engine PUBLIC $<INSTALL_INTERFACE:${qtx_installed_include_dir}>)
 install(FILES
     ${PROJECT_SOURCE_DIR}/engine/QTX_wavelet.h
+    ${PROJECT_SOURCE_DIR}/engine/QTX_dwt_step.h
     ${PROJECT_SOURCE_DIR}/engine/common/QTX_wavelet_types.h
     ${PROJECT_SOURCE_DIR}/engine/arithmetic/QTX_extended.h
     ${PROJECT_SOURCE_DIR}/engine/filters/QTX_daubechies.h

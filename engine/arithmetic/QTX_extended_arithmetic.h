@@ -33,6 +33,12 @@ inline ExtendedValue ZeroValue() { return {}; }
 }
 // -x in the slot `to`: the sign flipped, exact.
 inline void StoreNegated(Extended& to, const Extended& x) { StoreValue(to, Negate(LoadValue(x))); }
+// a + b, a - b and a * b, each rounded once.
+inline ExtendedValue Sum(ExtendedValue a, ExtendedValue b) { return Add(a, b); }
+inline ExtendedValue Difference(ExtendedValue a, ExtendedValue b) { return Subtract(a, b); }
+inline ExtendedValue Product(ExtendedValue a, ExtendedValue b) { return Multiply(a, b); }
+// d, exactly.
+inline ExtendedValue ValueOf(double d) { return FromDouble(d); }
 // d, exactly.
 inline void StoreFromDouble(Extended& slot, double d) { StoreValue(slot, FromDouble(d)); }
 // The value rounded to the nearest double, ties to even.
@@ -49,6 +55,10 @@ inline void AddProduct(ExtendedValue& sum, ExtendedValue a, ExtendedValue b) { s
 // Negation flips the sign bit and is exact under any x87 control word,
 // where a product with -1 would round.
 inline void StoreNegated(Extended& to, const Extended& x) { to = -x; }
+inline ExtendedValue Sum(ExtendedValue a, ExtendedValue b) { return a + b; }
+inline ExtendedValue Difference(ExtendedValue a, ExtendedValue b) { return a - b; }
+inline ExtendedValue Product(ExtendedValue a, ExtendedValue b) { return a * b; }
+inline ExtendedValue ValueOf(double d) { return d; }
 inline void StoreFromDouble(Extended& slot, double d) { slot = d; }
 inline double RoundedToDouble(const Extended& slot) {
     // The x87 store rounds by the control word: to nearest whatever the caller set.

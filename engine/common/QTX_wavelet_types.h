@@ -28,8 +28,44 @@ Q_ENUM_NS(TWLSigExtMode)
 
 enum TWaveletFamily : std::uint8_t { wlfDaubechies };
 Q_ENUM_NS(TWaveletFamily)
+
+// How a step over a signal of any length (QTX_dwt_step.h) extends it past
+// both ends, as PyWavelets' modes of the same names, for x = a b c d:
+//   dwmZero            0 0 | a b c d | 0 0
+//   dwmConstant        a a | a b c d | d d
+//   dwmSymmetric       b a | a b c d | d c
+//   dwmPeriodic        c d | a b c d | a b
+//   dwmSmooth          linear continuation of the first and last two samples
+//   dwmPeriodization   periodic, an odd length first made even by its last
+//                      sample, and the coefficients no more than the samples
+//   dwmReflect         c b | a b c d | c b
+//   dwmAntisymmetric  -b -a | a b c d | -d -c
+//   dwmAntireflect     2a-c 2a-b | a b c d | 2d-c 2d-b
+// The values are PyWavelets' mode numbers.
+enum TDWTMode : std::uint8_t {
+    dwmZero,
+    dwmConstant,
+    dwmSymmetric,
+    dwmPeriodic,
+    dwmSmooth,
+    dwmPeriodization,
+    dwmReflect,
+    dwmAntisymmetric,
+    dwmAntireflect
+};
+Q_ENUM_NS(TDWTMode)
 }  // namespace QTXEnums
 
+using QTXEnums::dwmAntireflect;
+using QTXEnums::dwmAntisymmetric;
+using QTXEnums::dwmConstant;
+using QTXEnums::dwmPeriodic;
+using QTXEnums::dwmPeriodization;
+using QTXEnums::dwmReflect;
+using QTXEnums::dwmSmooth;
+using QTXEnums::dwmSymmetric;
+using QTXEnums::dwmZero;
+using QTXEnums::TDWTMode;
 using QTXEnums::TWaveletFamily;
 using QTXEnums::TWLSigExtMode;
 using QTXEnums::wlfDaubechies;

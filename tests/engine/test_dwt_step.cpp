@@ -1,0 +1,130 @@
+// The step over any length in PyWavelets' modes (QTX_dwt_step.h): its
+// lengths, its bits against the component's own step where the two meet,
+// the way back in every mode, and its refusals. Its values against
+// PyWavelets itself are the Python package's tests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "QTX_dwt_step.h"
+#include "QTX_wavelet.h"
+#include "hex.h"
+#include "wide_value.h"
+
+namespace {
+
+bool SameValueBits(const Extended& a, const Extended& b) { return std::memcmp(&a, &b, 10) == 0; }
+
+constexpr TDWTMode kModes[] = {dwmZero,    dwmConstant,      dwmSymmetric,
+                               dwmPeriodic, dwmSmooth,        dwmPeriodization,
+                               dwmReflect,  dwmAntisymmetric, dwmAntireflect};
+
+std::vector<Extended> RandomSignal(std::mt19937_64& rng, int length) {
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<Extended> x(static_cast<std::size_t>(length));
+    for (Extended& v : x) v = Narrowed(value(rng));
+    return x;
+}
+
+TEST(DwtStep, CoefficientCountsAndLengthsArePyWaveletsOwn) {
+    struct Case {
+        int length, taps;
+        TDWTMode mode;
+        int coefficients, back;
+    };
+    // pywt.dwt_coeff_len and len(pywt.idwt(...)) for these.
+    const Case cases[] = {
+        {1, 2, dwmSymmetric, 1, 2},        {1, 8, dwmSymmetric, 4, 2},
+        {10, 8, dwmSymmetric, 8, 10},      {11, 8, dwmZero, 9, 12},
+        {100, 40, dwmAntireflect, 69, 100}, {7, 4, dwmPeriodization, 4, 8},
+        {8, 60, dwmPeriodization, 4, 8},   {1000, 60, dwmPeriodic, 529, 1000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QTX::DwtCoefficientCount(c.length, c.taps, c.mode), c.coefficients) << c.length;
+        EXPECT_EQ(QTX::IdwtLength(c.coefficients, c.taps, c.mode), c.back) << c.length;
+    }
+}
+
+// Periodization is the component's wrapped step over the signal turned by
+// N - 1 places: the same taps in the same order, so the same bits.
+TEST(DwtStep, PeriodizationGivesTheComponentsWrappedBits) {
+    std::mt19937_64 rng(11);
+    for (const int order : {1, 2, 10, 30}) {
+        for (const int length : {8, 64, 1024}) {
+            const std::vector<Extended> x = RandomSignal(rng, length);
+            TWavelet1D wavelet;
+            wavelet.SetSize(length);
+            wavelet.SetOrder(order);
+            wavelet.SetSignalExtMode(wseWrap);
+            for (int i = 0; i < length; ++i)
+                wavelet.SetElement(i + 1, static_cast<double>(x[static_cast<std::size_t>((i + order - 1) % length)]));
+            wavelet.SingleStep(false);
+            std::vector<Extended> a(static_cast<std::size_t>(length / 2)), d(a.size());
+            QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), dwmPeriodization, a, d);
+            for (int o = 0; o < length / 2; ++o) {
+                ASSERT_TRUE(SameValueBits(a[static_cast<std::size_t>(o)], wavelet.Data()[static_cast<std::size_t>(o)]))
+                    << "order " << order << " length " << length << " approximation " << o;
+                ASSERT_TRUE(SameValueBits(d[static_cast<std::size_t>(o)],
+                                     wavelet.Data()[static_cast<std::size_t>(length / 2 + o)]))
+                    << "order " << order << " length " << length << " detail " << o;
+            }
+        }
+    }
+}
+
+// Analysis then synthesis gives the signal back within a few units of the
+// last place, in every mode and at every length, the short ones whose
+// extension reaches round the signal several times among them.
+TEST(DwtStep, SynthesisUndoesAnalysisInEveryModeAtEveryLength) {
+    std::mt19937_64 rng(5);
+    for (const int order : {1, 2, 5, 17}) {
+        TWavelet1D wavelet;
+        wavelet.SetOrder(order);
+        const int taps = 2 * order;
+        for (const TDWTMode mode : kModes) {
+            const int shortest = mode == dwmReflect || mode == dwmAntireflect ? 2 : 1;
+            for (int length = shortest; length <= 70; ++length) {
+                const std::vector<Extended> x = RandomSignal(rng, length);
+                const int count = QTX::DwtCoefficientCount(length, taps, mode);
+                std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
+                QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), mode, a, d);
+                std::vector<Extended> back(static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                ASSERT_GE(back.size(), x.size());
+                QTX::DwtSynthesis(a, d, wavelet.LowPass(), wavelet.HighPass(), mode, back);
+                for (int i = 0; i < length; ++i) {
+                    const auto error = std::fabs(Wide(back[static_cast<std::size_t>(i)]) - Wide(x[static_cast<std::size_t>(i)]));
+                    ASSERT_LT(error, 1e-17L) << "order " << order << " mode " << QTX::MemberName(mode)
+                                             << " length " << length << " sample " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(DwtStep, RefusesWhatItCannotComputeAndTouchesNothing) {
+    TWavelet1D wavelet;
+    wavelet.SetOrder(2);
+    const std::vector<Extended> one{Narrowed(1.0L)};
+    std::vector<Extended> a(2, Narrowed(7.0L)), d(2, Narrowed(7.0L));
+    for (const TDWTMode mode : {dwmReflect, dwmAntireflect})
+        EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass(), wavelet.HighPass(), mode, a, d),
+                     std::invalid_argument);
+    EXPECT_THROW(QTX::DwtAnalysis({}, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, a, d),
+                 std::invalid_argument);
+    std::vector<Extended> wrongSize(3);
+    EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, wrongSize, d),
+                 std::invalid_argument);
+    EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass().first(3), wavelet.HighPass().first(3), dwmSymmetric, a, d),
+                 std::invalid_argument);
+    EXPECT_THROW(QTX::DwtSynthesis(a, wrongSize, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, wrongSize),
+                 std::invalid_argument);
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](Extended v) { return Wide(v) == 7.0L; }));
+}
+
+}  // namespace
