@@ -175,6 +175,13 @@ void OutputPair(const ScratchSlot* y, const FilterPair* filters, int taps, Exten
     StoreValue(second, b);
 }
 
+void CheckSignal(int n, TDWTMode mode) {
+    const bool mirrors = mode == dwmReflect || mode == dwmAntireflect;
+    if (n < (mirrors ? 2 : 1))
+        throw std::invalid_argument(mirrors ? "this mode needs a signal of at least 2 samples"
+                                            : "a signal of at least 1 sample expected");
+}
+
 void CheckLength(std::size_t actual, int expected, const char* what) {
     if (actual != static_cast<std::size_t>(expected))
         throw std::invalid_argument(std::string(what) + " of " + std::to_string(expected) +
@@ -201,10 +208,7 @@ void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> low
     CheckFilters(lowPass, highPass);
     const int n = static_cast<int>(signal.size());
     const int taps = static_cast<int>(lowPass.size());
-    const bool mirrors = mode == dwmReflect || mode == dwmAntireflect;
-    if (n < (mirrors ? 2 : 1))
-        throw std::invalid_argument(mirrors ? "this mode needs a signal of at least 2 samples"
-                                            : "a signal of at least 1 sample expected");
+    CheckSignal(n, mode);
     const int count = DwtCoefficientCount(n, taps, mode);
     CheckLength(approximations.size(), count, "approximations");
     CheckLength(details.size(), count, "details");
@@ -277,6 +281,17 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
         for (int e = 0; e < length; ++e)
             std::memcpy(&signal[static_cast<std::size_t>((e + order - 1) % length)],
                         &turned[static_cast<std::size_t>(e)], sizeof(Extended));
+}
+
+void DwtExtend(std::span<const Extended> signal, TDWTMode mode, int before,
+               std::span<Extended> extended) {
+    const int n = static_cast<int>(signal.size());
+    CheckSignal(n, mode);
+    if (before < 0 || extended.size() < static_cast<std::size_t>(before) + signal.size())
+        throw std::invalid_argument("the extended signal must hold the signal after `before` samples");
+    const ExactArithmetic exact;
+    Extension extension(signal, mode, before, static_cast<int>(extended.size()));
+    std::memcpy(extended.data(), extension.Cells(), extended.size() * sizeof(Extended));
 }
 
 }  // namespace QTX

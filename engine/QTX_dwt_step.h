@@ -55,4 +55,11 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
                   std::span<const Extended> lowPass, std::span<const Extended> highPass,
                   TDWTMode mode, std::span<Extended> signal);
 
+// The signal extended by `mode`: extended[t] is sample t - before, as the
+// analysis step sees it (PyWavelets' pad). extended.size() - before -
+// signal.size() samples follow the signal. The same refusals as the
+// analysis step.
+void DwtExtend(std::span<const Extended> signal, TDWTMode mode, int before,
+               std::span<Extended> extended);
+
 }  // namespace QTX

@@ -107,6 +107,28 @@ TEST(DwtStep, SynthesisUndoesAnalysisInEveryModeAtEveryLength) {
     }
 }
 
+// The extension the analysis reads, for x = 1 2 3 4 and two samples each side.
+TEST(DwtStep, ExtendsAsEachModeSays) {
+    struct Case {
+        TDWTMode mode;
+        double expected[8];
+    };
+    const Case cases[] = {
+        {dwmZero, {0, 0, 1, 2, 3, 4, 0, 0}},          {dwmConstant, {1, 1, 1, 2, 3, 4, 4, 4}},
+        {dwmSymmetric, {2, 1, 1, 2, 3, 4, 4, 3}},     {dwmPeriodic, {3, 4, 1, 2, 3, 4, 1, 2}},
+        {dwmSmooth, {-1, 0, 1, 2, 3, 4, 5, 6}},       {dwmReflect, {3, 2, 1, 2, 3, 4, 3, 2}},
+        {dwmAntisymmetric, {-2, -1, 1, 2, 3, 4, -4, -3}}, {dwmAntireflect, {-1, 0, 1, 2, 3, 4, 5, 6}},
+    };
+    const std::vector<Extended> x{Narrowed(1.0L), Narrowed(2.0L), Narrowed(3.0L), Narrowed(4.0L)};
+    for (const Case& c : cases) {
+        std::vector<Extended> extended(8);
+        QTX::DwtExtend(x, c.mode, 2, extended);
+        for (int t = 0; t < 8; ++t)
+            EXPECT_EQ(Wide(extended[static_cast<std::size_t>(t)]), c.expected[t])
+                << QTX::MemberName(c.mode) << " slot " << t;
+    }
+}
+
 TEST(DwtStep, RefusesWhatItCannotComputeAndTouchesNothing) {
     TWavelet1D wavelet;
     wavelet.SetOrder(2);
