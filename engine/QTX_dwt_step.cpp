@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
 #include "QTX_extended_arithmetic.h"
 #include "QTX_step_kernel.h"
@@ -35,7 +36,7 @@ int Modulo(int a, int b) { return a - Floor(a, b) * b; }
 class Extension {
 public:
     Extension(std::span<const Extended> x, TDWTMode mode, int offset, int count)
-        : x_(x), mode_(mode), cells_(static_cast<std::size_t>(count)) {
+        : x_(x), mode_(mode), count_(count), cells_(std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(count))) {
         const int n = static_cast<int>(x.size());
         if (mode == dwmPeriodization) {
             for (int t = 0; t < count; ++t) Copy(t, PeriodizedIndex(t - offset, n));
@@ -55,7 +56,10 @@ public:
         for (int t = end; t < count; ++t) Extend(t, t - offset, n);
     }
 
-    ScratchSlot* Cells() { return cells_.data(); }
+    // Made without touching a value (a long double's zero would be an x87
+    // instruction in the portable build): every slot is written before it
+    // is read.
+    ScratchSlot* Cells() { return cells_.get(); }
     Extended& At(int t) { return cells_[static_cast<std::size_t>(t)].value; }
 
 private:
@@ -124,7 +128,7 @@ private:
     // round at a time, each side as long as the filled stretch less one
     // (numpy's odd reflection, which PyWavelets' antireflect follows).
     void Antireflect(int lo, int hi) {
-        const int count = static_cast<int>(cells_.size());
+        const int count = count_;
         while (lo > 0 || hi < count) {
             const int reach = hi - lo - 1;
             if (lo > 0) {
@@ -146,7 +150,8 @@ private:
 
     std::span<const Extended> x_;
     TDWTMode mode_;
-    std::vector<ScratchSlot> cells_;
+    int count_;
+    std::unique_ptr<ScratchSlot[]> cells_;
 };
 
 // The kernel over `blocks` blocks from `cells`, as double pairs where every
@@ -248,7 +253,7 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
     const bool periodized = mode == dwmPeriodization;
     // Output e = 2m + q reads the pairs m ... m + N - 1.
     const int pairs = periodized ? count + order - 1 : count;
-    std::vector<ScratchSlot> y(static_cast<std::size_t>(2 * pairs));
+    const auto y = std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(2 * pairs));
     for (int j = 0; j < pairs; ++j) {
         const std::size_t from = static_cast<std::size_t>(j % count);
         std::memcpy(static_cast<void*>(&y[2 * static_cast<std::size_t>(j)]), &approximations[from],
@@ -264,18 +269,18 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
         StoreValue(filters[s].b, LoadValue(band[2 * i + 1]));
     }
     // Periodized, the samples come out turned by N - 1 places.
-    std::vector<Extended> turned;
+    std::unique_ptr<ScratchSlot[]> turned;
     Extended* out = signal.data();
     if (periodized) {
-        turned.resize(static_cast<std::size_t>(length));
-        out = turned.data();
+        turned = std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(length));
+        out = &turned[0].value;
     }
     const int outputPairs = length / 2;
     if (outputPairs % 2 != 0) {
         const int m = outputPairs - 1;
-        OutputPair(y.data() + 2 * m, filters.data(), taps, out[2 * m], out[2 * m + 1]);
+        OutputPair(y.get() + 2 * m, filters.data(), taps, out[2 * m], out[2 * m + 1]);
     }
-    RunKernel(y.data(), 2 * pairs, filters.data(), taps, out, out + 1, 2 * sizeof(Extended),
+    RunKernel(y.get(), 2 * pairs, filters.data(), taps, out, out + 1, 2 * sizeof(Extended),
               4 * sizeof(Extended), outputPairs / 2);
     if (periodized)
         for (int e = 0; e < length; ++e)
