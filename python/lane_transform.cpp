@@ -15,6 +15,7 @@
 #include "component_shelf.h"
 #include "longdouble_arrays.h"
 #include "preconditions.h"
+#include "released_gil.h"
 
 namespace qtxpy {
 
@@ -192,7 +193,7 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
         {work.threads, work.lanes, std::max<std::int64_t>(1, products / kMinWorkerProducts)}));
     if (work.lanes == 0) return result;
     {
-        py::gil_scoped_release nogil;
+        const ReleasedGil nogil;
         std::vector<std::thread> helpers;
         for (int i = 1; i < work.workers; ++i) {
             try {

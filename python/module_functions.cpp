@@ -5,6 +5,7 @@
 #include "QTX_wavelet.h"
 #include "longdouble_arrays.h"
 #include "preconditions.h"
+#include "released_gil.h"
 
 namespace qtxpy {
 
@@ -32,7 +33,7 @@ py::array Basis(int order, int index, int size, int levels, const std::string& m
     component->SetSize(size);
     component->SetSignalExtMode(Member<TWLSigExtMode>(mode));
     {
-        py::gil_scoped_release nogil;
+        const ReleasedGil nogil;
         SynthesiseBasisFunction(*component, order, index, levels);
     }
     return BufferView(component);

@@ -2,12 +2,13 @@
 
 #include "longdouble_arrays.h"
 #include "preconditions.h"
+#include "released_gil.h"
 
 namespace qtxpy {
 
 WaveletBinding::Access::Access(std::mutex& busy) : lock_(busy, std::try_to_lock) {
     if (!lock_.owns_lock()) {
-        py::gil_scoped_release nogil;
+        const ReleasedGil nogil;
         lock_.lock();
     }
 }
@@ -15,7 +16,7 @@ WaveletBinding::Access::Access(std::mutex& busy) : lock_(busy, std::try_to_lock)
 template <typename Work>
 void WaveletBinding::RunWithoutGil(Work work) {
     TWavelet1D& component = *component_;
-    py::gil_scoped_release nogil;
+    const ReleasedGil nogil;
     work(component);
 }
 

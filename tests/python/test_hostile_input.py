@@ -63,6 +63,7 @@ ERRORS = [
     (lambda: forward(x4, 2, mode=0), TypeError, "mode must be a str"),
     (lambda: forward(x4, 2, axis=1), np.AxisError if hasattr(np, "AxisError") else IndexError, "axis 1 is out of bounds"),
     (lambda: forward(x4, 2, threads=-1), ValueError, "threads must be 0 .* or more, got -1"),
+    (lambda: forward(x4, 2, threads=-(2**63)), ValueError, f"threads must be 0 .* or more, got {-(2**63)}"),
     (lambda: forward(x4, 2, threads=1.0), TypeError, "threads must be an int"),
     (lambda: qtxwavelet.wavedec(x4, "db2", mode="symmetric"), ValueError,
      "mode 'symmetric' is not offered: qtxwavelet computes PyWavelets' transforms in mode 'periodization' only"),
@@ -164,6 +165,22 @@ def test_huge_and_small_level_counts_are_clamped():
     wavelet.transform(-(10**30))
     one_level = forward(x, 4, levels=1)
     assert first_difference(wavelet.data, one_level) is None
+
+
+def test_huge_thread_counts_mean_all_the_cpus():
+    # "at most n threads" for any n: a count beyond the C int the engine
+    # takes is clamped in Python, never handed to pybind11 to refuse
+    x = np.sin(np.arange(64.0))
+    coefficients = qtxwavelet.wavedec(x, "db2", threads=1)
+    for threads in (2**31, 2**63, np.uint64(2**64 - 1), 10**30):
+        assert first_difference(forward(x, 4, threads=threads), forward(x, 4, threads=1)) is None
+        for a, b in zip(qtxwavelet.wavedec(x, "db2", threads=threads), coefficients):
+            assert first_difference(a, b) is None
+        assert first_difference(qtxwavelet.waverec(coefficients, "db2", threads=threads),
+                                qtxwavelet.waverec(coefficients, "db2", threads=1)) is None
+        wavelet = Wavelet1D(order=4, size=64)
+        wavelet.threads = threads
+        assert wavelet.threads == np.iinfo(np.intc).max
 
 
 def test_nan_and_infinities_are_carried_to_the_outputs_their_taps_reach():

@@ -53,7 +53,11 @@ def test_functions_and_wavelets_pickle_by_reference():
     assert isinstance(error, qtxwavelet.WaveletError) and str(error) == "order must be 1 to 30, got 0"
 
 
-SIGNALS = [np.sin(np.arange(256) * (k + 1) / 7.0) for k in range(6)]
+# Long enough that a worker's engine shares their first steps over threads,
+# as the parent's did before the fork.
+SIGNALS = [np.sin(np.arange(2**16) * (k + 1) / 7.0) for k in range(6)]
+# A worker takes well under a second a call; a hang fails within this bound.
+POOL_SECONDS = 120
 
 
 @pytest.mark.parametrize("method", multiprocessing.get_all_start_methods())
@@ -63,9 +67,9 @@ def test_a_pool_maps_the_transforms_with_every_start_method(method):
     forward = functools.partial(qtxwavelet.forward, order=4, levels=5)
     decompose = functools.partial(qtxwavelet.wavedec, wavelet=qtxwavelet.Wavelet("db3"))
     with multiprocessing.get_context(method).Pool(2) as pool:
-        remote = pool.map(forward, SIGNALS)
-        remote_levels = pool.map(decompose, SIGNALS)
-        remote_components = pool.map(copy.copy, [loaded_component()])
+        remote = pool.map_async(forward, SIGNALS).get(POOL_SECONDS)
+        remote_levels = pool.map_async(decompose, SIGNALS).get(POOL_SECONDS)
+        remote_components = pool.map_async(copy.copy, [loaded_component()]).get(POOL_SECONDS)
     for signal, mine, levels in zip(SIGNALS, remote, remote_levels):
         assert first_difference(mine, forward(signal)) is None
         for a, b in zip(levels, decompose(signal)):

@@ -1,8 +1,9 @@
-"""Long transforms let other Python threads run, and calls from two threads on
-one Wavelet1D are serialised. No clocks: with a switch interval far longer
-than the test, a waiting thread can only get the GIL while a call has let go
-of it."""
+"""Long transforms let other Python threads run, calls from two threads on
+one Wavelet1D are serialised, and a script may end while a daemon thread is
+inside a transform. No clocks: with a switch interval far longer than the
+test, a waiting thread can only get the GIL while a call has let go of it."""
 
+import subprocess
 import sys
 import threading
 
@@ -97,3 +98,48 @@ def test_two_threads_on_one_object_are_serialised():
     other.join()
     assert failures == []
     assert (wavelet.size, len(wavelet.data)) == (sizes[199 % 4], sizes[199 % 4])
+
+
+# A daemon thread inside a transform when the script ends: the interpreter
+# ends such a thread as it asks for the GIL back. Each kind of call takes the
+# GIL back in its own place: the lane transform, a component's transform,
+# basis(), and a component's lock waited for by a second thread.
+DAEMON_SCRIPT = """
+import sys, threading
+import numpy as np
+import qtxwavelet
+
+kind = sys.argv[1]
+lanes = np.zeros((8, 2**16), np.longdouble)
+shared = qtxwavelet.Wavelet1D(order=10, size=2**20)
+call = {
+    "lanes": lambda: qtxwavelet.forward(lanes, 10),
+    "component": lambda: shared.transform(20),
+    "basis": lambda: qtxwavelet.basis(10, 5, size=2**20, levels=20),
+    "lock": lambda: shared.transform(20),
+}[kind]
+workers = 2 if kind == "lock" else 1
+started = threading.Barrier(workers + 1)
+
+def work():
+    started.wait()
+    while True:
+        call()
+
+for _ in range(workers):
+    threading.Thread(target=work, daemon=True).start()
+started.wait()
+threading.Event().wait(0.02)
+"""
+EXIT_ROUNDS = 32
+
+
+def test_the_script_ends_with_its_own_status_while_a_daemon_thread_transforms():
+    kinds = ("lanes", "component", "basis", "lock")
+    statuses = []
+    for round_ in range(EXIT_ROUNDS):
+        kind = kinds[round_ % len(kinds)]
+        ended = subprocess.run([sys.executable, "-c", DAEMON_SCRIPT, kind], capture_output=True, text=True,
+                               timeout=120)
+        statuses.append((kind, ended.returncode, ended.stderr.strip()[-200:]))
+    assert [s for s in statuses if s[1:] != (0, "")] == []
