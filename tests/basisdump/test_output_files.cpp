@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "dump_errors.h"
 #include "output_files.h"
@@ -103,5 +104,19 @@ TEST_F(OutputFilesTest, UncommittedFilesLeaveNothing) {
         OutputFiles files(false);
         files.Open(PathOf("never.csv")).write("data");
     }
+    EXPECT_EQ(Entries(), "");
+}
+
+// The temporary belongs to its output from the moment it exists: a step
+// that fails after it was made (fchmod answers EPERM on vfat and CIFS) takes
+// it away again.
+TEST_F(OutputFilesTest, OutputThatCannotBeSetUpLeavesNoTemporary) {
+    FileSystemCalls refusing;
+    refusing.fchmod = [](int, mode_t) {
+        errno = EPERM;
+        return -1;
+    };
+    OutputFiles files(false, refusing);
+    EXPECT_THROW(files.Open(PathOf("new.csv")), BadRequest);
     EXPECT_EQ(Entries(), "");
 }
