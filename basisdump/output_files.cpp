@@ -80,7 +80,7 @@ std::string OutputName(const QIODevice& device) {
 }
 
 // The absolute path to write, links resolved, and the mode the new file
-// gets (that of the file it replaces, if any).
+// gets (the permissions of the file it replaces, if any).
 void OutputFiles::FindTarget(Output& output) const {
     const std::string& path = output.path;
     struct stat link {};
@@ -113,7 +113,10 @@ void OutputFiles::FindTarget(Output& output) const {
     int error = 0;
     const std::string resolved = RealPath(path, error);
     if (resolved.empty()) CannotCreate(path, error);
-    output.mode = target.st_mode & 07777;
+    // The permission bits only: set-user-ID or set-group-ID would turn the
+    // data into a program that runs as the old file's owner or group, and a
+    // regular file's sticky bit means nothing.
+    output.mode = target.st_mode & 0777;
     output.replaces = true;
     output.target = resolved;
 }

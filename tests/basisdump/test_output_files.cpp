@@ -98,6 +98,26 @@ TEST_F(OutputFilesTest, ReplacingMakesANewFileWithTheOldPermissions) {
     EXPECT_EQ(Entries(), "old.csv other-name.csv");
 }
 
+// Of the old file's mode only the permissions pass to the new one: not
+// set-user-ID or set-group-ID, which would make the new data run as the
+// old file's owner, nor the sticky bit.
+TEST_F(OutputFilesTest, ReplacingKeepsOnlyThePermissionBits) {
+    const struct {
+        mode_t old, kept;
+    } cases[] = {{06755, 0755}, {04700, 0700}, {02640, 0640}, {01644, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode 0" << std::oct << c.old);
+        Put("old.sh", "old");
+        ASSERT_EQ(chmod(PathOf("old.sh").c_str(), c.old), 0);
+        OutputFiles files(true);
+        files.Open(PathOf("old.sh")).write("new");
+        files.CommitAll();
+        struct stat st {};
+        ASSERT_EQ(stat(PathOf("old.sh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.kept) << std::oct << (st.st_mode & 07777);
+    }
+}
+
 // A run that stops before the commit leaves no trace.
 TEST_F(OutputFilesTest, UncommittedFilesLeaveNothing) {
     {
