@@ -179,9 +179,10 @@ void OutputFiles::Commit(Output& output) {
     const char* const to = output.target.c_str();
     if (!replaceExisting_) {
         // Fails, leaving the target alone, if anything has appeared there.
-        int result = renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {
-            // A file system without that flag: a hard link fails the same way.
+        int result = calls_.renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that flag, or a kernel (or a seccomp
+            // filter) without the call: a hard link fails the same way.
             result = link(from, to);
             if (result == 0) unlink(from);
         }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <QIODevice>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,11 +25,14 @@
 // The name of an output in messages: 'FILE' as given, or standard output.
 std::string OutputName(const QIODevice& device);
 
-// The system calls whose failures a test cannot bring about otherwise (fchmod
-// answers EPERM on vfat and CIFS, which a test cannot mount). The defaults
+// The system calls whose failures a test cannot bring about otherwise:
+// fchmod answers EPERM on vfat and CIFS, which a test cannot mount, and
+// renameat2 ENOSYS on older kernels and under seccomp filters. The defaults
 // are the system's own.
 struct FileSystemCalls {
     int (*fchmod)(int descriptor, mode_t mode) = ::fchmod;
+    int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
+                     unsigned flags) = ::renameat2;
 };
 
 class OutputFiles {

@@ -65,6 +65,30 @@ TEST_F(OutputFilesTest, FailedCommitTakesBackTheFilesItMade) {
     EXPECT_EQ(Read("second.png"), "theirs");
 }
 
+// Where renameat2 is missing (ENOSYS: an older kernel, a seccomp filter)
+// the commit still happens, and still never replaces what appeared.
+TEST_F(OutputFilesTest, WithoutRenameat2TheCommitStillNeverReplaces) {
+    FileSystemCalls noRenameat2;
+    noRenameat2.renameat2 = [](int, const char*, int, const char*, unsigned) {
+        errno = ENOSYS;
+        return -1;
+    };
+    for (const bool appears : {false, true}) {
+        SCOPED_TRACE(appears ? "a file appears" : "the target stays free");
+        OutputFiles files(false, noRenameat2);
+        files.Open(PathOf("new.csv")).write("ours");
+        if (appears) {
+            Put("new.csv", "theirs");
+            EXPECT_THROW(files.CommitAll(), TargetAppeared);
+        } else {
+            EXPECT_NO_THROW(files.CommitAll());
+        }
+        EXPECT_EQ(Read("new.csv"), QByteArray(appears ? "theirs" : "ours"));
+        EXPECT_EQ(Entries(), "new.csv");
+        ASSERT_EQ(unlink(PathOf("new.csv").c_str()), 0);
+    }
+}
+
 // Replacing is allowed, but not of what stopped being a regular file.
 TEST_F(OutputFilesTest, ReplacedTargetThatBecomesAPipeIsLeftAlone) {
     Put("old.csv", "old");
