@@ -23,6 +23,7 @@
 #include "output_files.h"
 #include "plotchart.h"
 #include "viewer_chart.h"
+#include "within_memory.h"
 
 namespace {
 
@@ -70,21 +71,6 @@ void DrawPictures(const DumpOptions& options, const BasisFunction& basis, QIODev
                                   .arg(options.basis.index);
         WriteChartSvg(chart, title, *svg);
     }
-}
-
-// Memory for S samples (and their display list) may run out; say what could
-// not be done rather than how.
-template <typename Step>
-auto WithinMemory(const std::string& what, int samples, Step step) {
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-    } catch (const EQTXWaveletError& error) {
-        // The component reports a buffer it could not allocate in its own words.
-        if (std::string(error.what()).find("not enough memory") == std::string::npos) throw;
-    }
-    throw OutOfMemory("cannot " + what + " of " + std::to_string(samples) +
-                      " samples: not enough memory");
 }
 
 void Run(const DumpOptions& options) {
