@@ -115,14 +115,9 @@ int Failed(ExitStatus status, const char* message) {
 
 }  // namespace
 
-int RunBasisDump(int argc, char** argv) {
+int ExitStatusOf(const std::function<void()>& run) {
     try {
-        const DumpOptions options =
-            ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.task == DumpOptions::Task::Help)
-            WriteHelp();
-        else
-            Run(options);
+        run();
         return static_cast<int>(ExitStatus::Done);
     } catch (const BadRequest& error) {
         return Failed(ExitStatus::BadRequest, error.what());
@@ -132,7 +127,25 @@ int RunBasisDump(int argc, char** argv) {
         return Failed(ExitStatus::OutOfMemory, error.what());
     } catch (const std::bad_alloc&) {
         return Failed(ExitStatus::OutOfMemory, "not enough memory");
-    } catch (const std::exception& error) {
+    } catch (const WriteFailure& error) {
         return Failed(ExitStatus::WriteFailed, error.what());
+    } catch (const std::exception& error) {
+        return Failed(
+            ExitStatus::InternalError,
+            (std::string("internal error: ") + error.what() + " (please report it)").c_str());
+    } catch (...) {
+        return Failed(ExitStatus::InternalError,
+                      "internal error: an exception of no known type (please report it)");
     }
+}
+
+int RunBasisDump(int argc, char** argv) {
+    return ExitStatusOf([&] {
+        const DumpOptions options =
+            ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.task == DumpOptions::Task::Help)
+            WriteHelp();
+        else
+            Run(options);
+    });
 }

@@ -5,10 +5,14 @@
 
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "QTX_wavelet_types.h"
 #include "dump_errors.h"
+#include "dump_options.h"
+#include "dump_run.h"
+#include "exit_status.h"
 #include "within_memory.h"
 
 // Running out of memory is told by the error's type, not by its words: the
@@ -45,4 +49,42 @@ TEST(DumpFailures, OnlyMemoryThatRanOutIsOutOfMemory) {
             EXPECT_STREQ(error.what(), "TWavelet1D: not enough memory is not the fault here");
         }
     }
+}
+
+// Each failure gets its own status and line. What no status names is an
+// internal error, neither a failed write nor a refusal.
+TEST(DumpFailures, EachFailureHasItsStatusAndAnInternalErrorItsOwn) {
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        ExitStatus status;
+        const char* line;
+    } cases[] = {
+        {"done", [] {}, ExitStatus::Done, ""},
+        {"write", [] { throw WriteFailure("cannot write 'a.csv': No space left on device"); },
+         ExitStatus::WriteFailed, "basisdump: cannot write 'a.csv': No space left on device\n"},
+        {"refusal", [] { throw BadRequest("unknown option '--bogus'"); }, ExitStatus::BadRequest,
+         "basisdump: unknown option '--bogus'\n"},
+        {"memory", [] { throw std::bad_alloc(); }, ExitStatus::OutOfMemory,
+         "basisdump: not enough memory\n"},
+        {"logic error", [] { throw std::logic_error("order 1 reached the drawing"); },
+         ExitStatus::InternalError,
+         "basisdump: internal error: order 1 reached the drawing (please report it)\n"},
+        {"component error",
+         [] {
+             WithinMemory("draw the picture", 8, []() -> int { throw EQTXWaveletError("bad"); });
+         },
+         ExitStatus::InternalError, "basisdump: internal error: bad (please report it)\n"},
+        {"no exception class", [] { throw 1; }, ExitStatus::InternalError,
+         "basisdump: internal error: an exception of no known type (please report it)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        const int status = ExitStatusOf(c.run);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(status, static_cast<int>(c.status));
+    }
+    // --help, and so the man page, lists the internal error with the others.
+    EXPECT_NE(HelpText().find("\n  5  an internal error: "), std::string::npos) << HelpText();
 }
