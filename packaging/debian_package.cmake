@@ -56,17 +56,20 @@ Daubechies filters, as numbers (CSV, TSV or JSON, exact to the bit) or as
 PNG and SVG pictures of the viewer's chart.]])
 
 # An interpreter and a module it imports are no shared libraries, so the
-# module's Python and numpy are named here, for the Python it was built for.
-get_directory_property(python_minor DIRECTORY ${PROJECT_SOURCE_DIR}/python DEFINITION Python_VERSION_MINOR)
-math(EXPR python_next_minor "${python_minor} + 1")
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME python3-qtxwavelet)
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
-  "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
-set(CPACK_DEBIAN_PYTHON_MODULE_DESCRIPTION [[
+# module's Python and numpy are named here, for the Python it was built for
+# (where it is: a CPU without the x87 format builds no module).
+if(TARGET qtxwavelet)
+  get_directory_property(python_minor DIRECTORY ${PROJECT_SOURCE_DIR}/python DEFINITION Python_VERSION_MINOR)
+  math(EXPR python_next_minor "${python_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME python3-qtxwavelet)
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
+    "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_MODULE_DESCRIPTION [[
 Daubechies wavelet transforms in 80-bit precision for Python
 The Python module qtxwavelet: the wavelet transform component of basisview,
 forward and inverse fast wavelet transforms with the Daubechies filters of
 orders 1 to 30, on numpy.longdouble arrays, bit for bit the C++ results.]])
+endif()
 
 include(CPack)
