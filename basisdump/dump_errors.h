@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-// The failures that end a run, one class for each exit status but 0
-// (exit_status.h says which).
+// The failures that end a run, one class for each exit status but 0 and the
+// internal error, which is whatever else is thrown (exit_status.h says which).
 
 // A request basisdump refuses before it writes anything: a bad option, a bad
 // value or an output path it may not use.

@@ -23,6 +23,7 @@
 #include "output_files.h"
 #include "plotchart.h"
 #include "viewer_chart.h"
+#include "within_memory.h"
 
 namespace {
 
@@ -72,21 +73,6 @@ void DrawPictures(const DumpOptions& options, const BasisFunction& basis, QIODev
     }
 }
 
-// Memory for S samples (and their display list) may run out; say what could
-// not be done rather than how.
-template <typename Step>
-auto WithinMemory(const std::string& what, int samples, Step step) {
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-    } catch (const EQTXWaveletError& error) {
-        // The component reports a buffer it could not allocate in its own words.
-        if (std::string(error.what()).find("not enough memory") == std::string::npos) throw;
-    }
-    throw OutOfMemory("cannot " + what + " of " + std::to_string(samples) +
-                      " samples: not enough memory");
-}
-
 void Run(const DumpOptions& options) {
     // Every output is opened before anything is computed, so a path that
     // cannot be used stops the run while nothing has been written.
@@ -129,14 +115,9 @@ int Failed(ExitStatus status, const char* message) {
 
 }  // namespace
 
-int RunBasisDump(int argc, char** argv) {
+int ExitStatusOf(const std::function<void()>& run) {
     try {
-        const DumpOptions options =
-            ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.task == DumpOptions::Task::Help)
-            WriteHelp();
-        else
-            Run(options);
+        run();
         return static_cast<int>(ExitStatus::Done);
     } catch (const BadRequest& error) {
         return Failed(ExitStatus::BadRequest, error.what());
@@ -146,7 +127,25 @@ int RunBasisDump(int argc, char** argv) {
         return Failed(ExitStatus::OutOfMemory, error.what());
     } catch (const std::bad_alloc&) {
         return Failed(ExitStatus::OutOfMemory, "not enough memory");
-    } catch (const std::exception& error) {
+    } catch (const WriteFailure& error) {
         return Failed(ExitStatus::WriteFailed, error.what());
+    } catch (const std::exception& error) {
+        return Failed(
+            ExitStatus::InternalError,
+            (std::string("internal error: ") + error.what() + " (please report it)").c_str());
+    } catch (...) {
+        return Failed(ExitStatus::InternalError,
+                      "internal error: an exception of no known type (please report it)");
     }
+}
+
+int RunBasisDump(int argc, char** argv) {
+    return ExitStatusOf([&] {
+        const DumpOptions options =
+            ParseDumpOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.task == DumpOptions::Task::Help)
+            WriteHelp();
+        else
+            Run(options);
+    });
 }

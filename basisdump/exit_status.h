@@ -7,6 +7,7 @@ enum class ExitStatus : int {
     BadRequest = 2,
     TargetAppeared = 3,
     OutOfMemory = 4,
+    InternalError = 5,
 };
 
 struct ExitStatusMeaning {
@@ -23,4 +24,7 @@ inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
      "basisdump wrote it; that file was left as it is, and no file this run\n"
      "created was kept (what went to standard output stays written)"},
     {ExitStatus::OutOfMemory, "not enough memory to compute or draw what was asked for"},
+    {ExitStatus::InternalError,
+     "an internal error: a fault of basisdump, not of the request (please\n"
+     "report it); no file this run created was kept"},
 };

@@ -52,16 +52,26 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-OutputFiles::~OutputFiles() { RemoveTemporaries(); }
+OutputFiles::Temporary::~Temporary() {
+    if (descriptor_ >= 0) close(descriptor_);
+    if (!path_.empty()) unlink(path_.c_str());
+}
 
-void OutputFiles::RemoveTemporaries() {
-    for (const auto& output : outputs_) {
-        output->device.close();
-        if (output->descriptor >= 0) close(output->descriptor);
-        output->descriptor = -1;
-        if (!output->committed && !output->temporary.empty()) unlink(output->temporary.c_str());
-        output->temporary.clear();
+bool OutputFiles::Temporary::Create(std::string pattern) {
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0) return false;
+    path_ = std::move(pattern);
+    // With standard output closed, the temporary could get its number, and
+    // a later "-" would write into it; keep it clear of 0, 1 and 2.
+    if (descriptor > STDERR_FILENO) {
+        descriptor_ = descriptor;
+        return true;
     }
+    descriptor_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return descriptor_ >= 0;
 }
 
 std::string OutputName(const QIODevice& device) {
@@ -70,7 +80,7 @@ std::string OutputName(const QIODevice& device) {
 }
 
 // The absolute path to write, links resolved, and the mode the new file
-// gets (that of the file it replaces, if any).
+// gets (the permissions of the file it replaces, if any).
 void OutputFiles::FindTarget(Output& output) const {
     const std::string& path = output.path;
     struct stat link {};
@@ -103,7 +113,10 @@ void OutputFiles::FindTarget(Output& output) const {
     int error = 0;
     const std::string resolved = RealPath(path, error);
     if (resolved.empty()) CannotCreate(path, error);
-    output.mode = target.st_mode & 07777;
+    // The permission bits only: set-user-ID or set-group-ID would turn the
+    // data into a program that runs as the old file's owner or group, and a
+    // regular file's sticky bit means nothing.
+    output.mode = target.st_mode & 0777;
     output.replaces = true;
     output.target = resolved;
 }
@@ -135,25 +148,15 @@ QIODevice& OutputFiles::Open(const std::string& path) {
     // file system; it is hidden and removed if the run stops first.
     const std::size_t slash = output->target.find_last_of('/');
     std::string pattern = output->target.substr(0, slash + 1) + ".basisdump-XXXXXX";
-    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) CannotCreate(path, errno);
-    // With standard output closed, the temporary could get its number, and
-    // a later "-" would write into it; keep it clear of 0, 1 and 2.
-    output->descriptor =
-        descriptor > STDERR_FILENO ? descriptor : fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
-    if (output->descriptor != descriptor) close(descriptor);
-    if (output->descriptor < 0) {
-        const int error = errno;
-        unlink(pattern.c_str());
-        CannotCreate(path, error);
-    }
-    output->temporary = pattern;
+    // From here on a failure removes the temporary with `output`.
+    if (!output->temporary.Create(std::move(pattern))) CannotCreate(path, errno);
+    const int descriptor = output->temporary.Descriptor();
     struct stat own {};
-    if (fstat(output->descriptor, &own) != 0 || fchmod(output->descriptor, output->mode) != 0)
+    if (fstat(descriptor, &own) != 0 || calls_.fchmod(descriptor, output->mode) != 0)
         CannotCreate(path, errno);
     output->device_id = own.st_dev;
     output->inode = own.st_ino;
-    if (!output->device.OpenFor(output->descriptor)) CannotCreate(path, EBADF);
+    if (!output->device.OpenFor(descriptor)) CannotCreate(path, EBADF);
     output->device.setObjectName(QFile::decodeName(Quoted(path).c_str()));
     outputs_.push_back(std::move(output));
     return outputs_.back()->device;
@@ -162,8 +165,7 @@ QIODevice& OutputFiles::Open(const std::string& path) {
 void OutputFiles::Commit(Output& output) {
     if (output.target.empty()) return;  // standard output: nothing to move
     output.device.close();
-    const int descriptor = output.descriptor;
-    output.descriptor = -1;
+    const int descriptor = output.temporary.TakeDescriptor();
     // Errors of delayed writes (a full disk, for one) show here at the latest.
     if (fsync(descriptor) != 0) {
         const int error = errno;
@@ -173,13 +175,14 @@ void OutputFiles::Commit(Output& output) {
     if (close(descriptor) != 0)
         throw WriteFailure("cannot write " + Quoted(output.path) + ": " + Reason(errno));
 
-    const char* const from = output.temporary.c_str();
+    const char* const from = output.temporary.Path().c_str();
     const char* const to = output.target.c_str();
     if (!replaceExisting_) {
         // Fails, leaving the target alone, if anything has appeared there.
-        int result = renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {
-            // A file system without that flag: a hard link fails the same way.
+        int result = calls_.renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that flag, or a kernel (or a seccomp
+            // filter) without the call: a hard link fails the same way.
             result = link(from, to);
             if (result == 0) unlink(from);
         }
@@ -197,6 +200,7 @@ void OutputFiles::Commit(Output& output) {
         if (rename(from, to) != 0)
             throw WriteFailure("cannot write " + Quoted(output.path) + ": " + Reason(errno));
     }
+    output.temporary.Moved();
     output.committed = true;
 }
 
@@ -217,11 +221,8 @@ void OutputFiles::CommitAll() {
         for (const auto& output : outputs_) Commit(*output);
     } catch (...) {
         TakeBackNewFiles();
-        RemoveTemporaries();
+        outputs_.clear();  // and with them the temporaries not yet moved
         throw;
     }
-    if (!outputs_.empty()) {
-        for (const auto& output : outputs_) output->device.close();
-        outputs_.clear();
-    }
+    outputs_.clear();
 }

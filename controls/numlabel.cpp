@@ -10,7 +10,6 @@
 #include "colors.h"
 #include "devicegrid.h"
 #include "numformat.h"
-#include "setter.h"
 #include "windowfont.h"
 
 using namespace controls;
@@ -30,16 +29,26 @@ TNumLabel::TNumLabel(QWidget* parent)
     InstallAccessibleControls();
 }
 
+template <typename T>
+bool TNumLabel::Store(T& field, const T& value) {
+    if (field == value) return false;
+    const QString shown = DisplayedText();
+    field = value;
+    update();
+    // A screen reader hears the label by its text: it is told of every
+    // change of that text, whichever setting made it, and of nothing else.
+    if (DisplayedText() != shown) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    return true;
+}
+
 void TNumLabel::SetValue(double value) {
     // Writing the value already shown must not repaint (the viewer writes
     // both labels on every update). NaN never compares equal and so always
     // repaints, which is harmless.
-    if (value == value_) return;
-    value_ = value;
-    update();
-    // A screen reader hears the label by its text, which has just changed.
-    QAccessibleEvent changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    Store(value_, value);
 }
 
 QString TNumLabel::DisplayedText() const {
@@ -121,63 +130,25 @@ void TNumLabel::paintEvent(QPaintEvent* /*event*/) {
                          Qt::AlignVCenter | Qt::AlignLeft, rightText_);
 }
 
-void TNumLabel::SetDisplayType(TDisplayType type) {
-    if (StoreIfChanged(displayType_, type)) update();
-}
-void TNumLabel::SetPrecision(int decimals) {
-    if (StoreIfChanged(precision_, std::clamp(decimals, 0, 17))) update();
-}
+void TNumLabel::SetDisplayType(TDisplayType type) { Store(displayType_, type); }
+void TNumLabel::SetPrecision(int decimals) { Store(precision_, std::clamp(decimals, 0, 17)); }
 void TNumLabel::SetLeftSpace(int pixels) {
-    if (StoreIfChanged(leftSpace_, std::max(0, pixels))) {
-        updateGeometry();
-        update();
-    }
+    if (Store(leftSpace_, std::max(0, pixels))) updateGeometry();
 }
 void TNumLabel::SetLabelWidth(int pixels) {
-    if (StoreIfChanged(labelWidth_, std::max(0, pixels))) {
-        updateGeometry();
-        update();
-    }
+    if (Store(labelWidth_, std::max(0, pixels))) updateGeometry();
 }
-void TNumLabel::SetAlignment(TAlignment alignment) {
-    if (StoreIfChanged(alignment_, alignment)) update();
-}
-void TNumLabel::SetFrameStyle(TFrameStyle style) {
-    if (StoreIfChanged(frameStyle_, style)) update();
-}
-void TNumLabel::SetColorScheme(TColorScheme scheme) {
-    if (StoreIfChanged(colorScheme_, scheme)) update();
-}
-void TNumLabel::SetColorLabBakG(const QColor& color) {
-    if (StoreIfChanged(colorLabBakG_, color)) update();
-}
-void TNumLabel::SetColorLabText(const QColor& color) {
-    if (StoreIfChanged(colorLabText_, color)) update();
-}
-void TNumLabel::SetColorOutBakG(const QColor& color) {
-    if (StoreIfChanged(colorOutBakG_, color)) update();
-}
-void TNumLabel::SetColorOutText(const QColor& color) {
-    if (StoreIfChanged(colorOutText_, color)) update();
-}
-void TNumLabel::SetComma(bool on) {
-    if (StoreIfChanged(comma_, on)) update();
-}
-void TNumLabel::SetForcePlusSign(bool on) {
-    if (StoreIfChanged(forcePlusSign_, on)) update();
-}
-void TNumLabel::SetEmpty(bool on) {
-    if (StoreIfChanged(empty_, on)) update();
-}
-void TNumLabel::SetTransparent(bool on) {
-    if (StoreIfChanged(transparent_, on)) update();
-}
-void TNumLabel::SetOverflowIndicator(const QString& text) {
-    if (StoreIfChanged(overflowIndicator_, text)) update();
-}
-void TNumLabel::SetLeftText(const QString& text) {
-    if (StoreIfChanged(leftText_, text)) update();
-}
-void TNumLabel::SetRightText(const QString& text) {
-    if (StoreIfChanged(rightText_, text)) update();
-}
+void TNumLabel::SetAlignment(TAlignment alignment) { Store(alignment_, alignment); }
+void TNumLabel::SetFrameStyle(TFrameStyle style) { Store(frameStyle_, style); }
+void TNumLabel::SetColorScheme(TColorScheme scheme) { Store(colorScheme_, scheme); }
+void TNumLabel::SetColorLabBakG(const QColor& color) { Store(colorLabBakG_, color); }
+void TNumLabel::SetColorLabText(const QColor& color) { Store(colorLabText_, color); }
+void TNumLabel::SetColorOutBakG(const QColor& color) { Store(colorOutBakG_, color); }
+void TNumLabel::SetColorOutText(const QColor& color) { Store(colorOutText_, color); }
+void TNumLabel::SetComma(bool on) { Store(comma_, on); }
+void TNumLabel::SetForcePlusSign(bool on) { Store(forcePlusSign_, on); }
+void TNumLabel::SetEmpty(bool on) { Store(empty_, on); }
+void TNumLabel::SetTransparent(bool on) { Store(transparent_, on); }
+void TNumLabel::SetOverflowIndicator(const QString& text) { Store(overflowIndicator_, text); }
+void TNumLabel::SetLeftText(const QString& text) { Store(leftText_, text); }
+void TNumLabel::SetRightText(const QString& text) { Store(rightText_, text); }

@@ -11,8 +11,9 @@
 // and is LabelWidth pixels wide. A value text wider than LabelWidth - 6 pixels
 // is replaced by OverflowIndicator.
 //
-// SetValue repaints only when the value changes, so writing the value that is
-// already shown costs nothing. Every other setter stores and calls update().
+// A setter repaints only when it changes something, so writing the value that
+// is already shown costs nothing. Screen readers are told whenever the text
+// the field shows changes, by whichever setter, and only then.
 //
 // Designer forms: uic calls set<Property>() for every stored property, so each
 // Set<Property>() also has a lower-case-initial alias below.
@@ -115,6 +116,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Stores `value` in `field` and, if that changes it, repaints and tells
+    // screen readers when the shown text changed with it. The one way every
+    // setter stores, so that none can change the text silently.
+    template <typename T>
+    bool Store(T& field, const T& value);
+
     double value_ = 0.0;
     controls::TDisplayType displayType_ = controls::dtInt;
     int precision_ = 2;

@@ -56,29 +56,32 @@ Daubechies filters, as numbers (CSV, TSV or JSON, exact to the bit) or as
 PNG and SVG pictures of the viewer's chart.]])
 
 # An interpreter and a module it imports are no shared libraries, so the
-# module's Python and numpy are named here, for the Python it was built for.
-get_directory_property(python_minor DIRECTORY ${PROJECT_SOURCE_DIR}/python DEFINITION Python_VERSION_MINOR)
-math(EXPR python_next_minor "${python_minor} + 1")
-set(python_package python3-qtxwavelet)
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME ${python_package})
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
-# python3 also brings py3compile and py3clean, which the maintainer scripts run.
-set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
-  "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
-# The byte code is compiled on installation and removed before removal, as
-# for Debian's own Python packages; an import as root would otherwise leave
-# a __pycache__ folder that dpkg knows nothing of.
-set(python_scripts ${PROJECT_BINARY_DIR}/packaging/python-module)
-foreach(script postinst prerm)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/python-module.${script}.in ${python_scripts}/${script} @ONLY)
-  list(APPEND CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_CONTROL_EXTRA ${python_scripts}/${script})
-endforeach()
-# Maintainer scripts 0755, the other control files 0644, whatever the build's umask.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
-set(CPACK_DEBIAN_PYTHON_MODULE_DESCRIPTION [[
+# module's Python and numpy are named here, for the Python it was built for
+# (where it is: a CPU without the x87 format builds no module).
+if(TARGET qtxwavelet)
+  get_directory_property(python_minor DIRECTORY ${PROJECT_SOURCE_DIR}/python DEFINITION Python_VERSION_MINOR)
+  math(EXPR python_next_minor "${python_minor} + 1")
+  set(python_package python3-qtxwavelet)
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME ${python_package})
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
+  # python3 also brings py3compile and py3clean, which the maintainer scripts run.
+  set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
+    "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
+  # The byte code is compiled on installation and removed before removal, as
+  # for Debian's own Python packages; an import as root would otherwise leave
+  # a __pycache__ folder that dpkg knows nothing of.
+  set(python_scripts ${PROJECT_BINARY_DIR}/packaging/python-module)
+  foreach(script postinst prerm)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/python-module.${script}.in ${python_scripts}/${script} @ONLY)
+    list(APPEND CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_CONTROL_EXTRA ${python_scripts}/${script})
+  endforeach()
+  # Maintainer scripts 0755, the other control files 0644, whatever the build's umask.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+  set(CPACK_DEBIAN_PYTHON_MODULE_DESCRIPTION [[
 Daubechies wavelet transforms in 80-bit precision for Python
 The Python module qtxwavelet: the wavelet transform component of basisview,
 forward and inverse fast wavelet transforms with the Daubechies filters of
 orders 1 to 30, on numpy.longdouble arrays, bit for bit the C++ results.]])
+endif()
 
 include(CPack)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "dump_errors.h"
 #include "output_files.h"
@@ -64,6 +65,30 @@ TEST_F(OutputFilesTest, FailedCommitTakesBackTheFilesItMade) {
     EXPECT_EQ(Read("second.png"), "theirs");
 }
 
+// Where renameat2 is missing (ENOSYS: an older kernel, a seccomp filter)
+// the commit still happens, and still never replaces what appeared.
+TEST_F(OutputFilesTest, WithoutRenameat2TheCommitStillNeverReplaces) {
+    FileSystemCalls noRenameat2;
+    noRenameat2.renameat2 = [](int, const char*, int, const char*, unsigned) {
+        errno = ENOSYS;
+        return -1;
+    };
+    for (const bool appears : {false, true}) {
+        SCOPED_TRACE(appears ? "a file appears" : "the target stays free");
+        OutputFiles files(false, noRenameat2);
+        files.Open(PathOf("new.csv")).write("ours");
+        if (appears) {
+            Put("new.csv", "theirs");
+            EXPECT_THROW(files.CommitAll(), TargetAppeared);
+        } else {
+            EXPECT_NO_THROW(files.CommitAll());
+        }
+        EXPECT_EQ(Read("new.csv"), QByteArray(appears ? "theirs" : "ours"));
+        EXPECT_EQ(Entries(), "new.csv");
+        ASSERT_EQ(unlink(PathOf("new.csv").c_str()), 0);
+    }
+}
+
 // Replacing is allowed, but not of what stopped being a regular file.
 TEST_F(OutputFilesTest, ReplacedTargetThatBecomesAPipeIsLeftAlone) {
     Put("old.csv", "old");
@@ -97,11 +122,45 @@ TEST_F(OutputFilesTest, ReplacingMakesANewFileWithTheOldPermissions) {
     EXPECT_EQ(Entries(), "old.csv other-name.csv");
 }
 
+// Of the old file's mode only the permissions pass to the new one: not
+// set-user-ID or set-group-ID, which would make the new data run as the
+// old file's owner, nor the sticky bit.
+TEST_F(OutputFilesTest, ReplacingKeepsOnlyThePermissionBits) {
+    const struct {
+        mode_t old, kept;
+    } cases[] = {{06755, 0755}, {04700, 0700}, {02640, 0640}, {01644, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode 0" << std::oct << c.old);
+        Put("old.sh", "old");
+        ASSERT_EQ(chmod(PathOf("old.sh").c_str(), c.old), 0);
+        OutputFiles files(true);
+        files.Open(PathOf("old.sh")).write("new");
+        files.CommitAll();
+        struct stat st {};
+        ASSERT_EQ(stat(PathOf("old.sh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.kept) << std::oct << (st.st_mode & 07777);
+    }
+}
+
 // A run that stops before the commit leaves no trace.
 TEST_F(OutputFilesTest, UncommittedFilesLeaveNothing) {
     {
         OutputFiles files(false);
         files.Open(PathOf("never.csv")).write("data");
     }
+    EXPECT_EQ(Entries(), "");
+}
+
+// The temporary belongs to its output from the moment it exists: a step
+// that fails after it was made (fchmod answers EPERM on vfat and CIFS) takes
+// it away again.
+TEST_F(OutputFilesTest, OutputThatCannotBeSetUpLeavesNoTemporary) {
+    FileSystemCalls refusing;
+    refusing.fchmod = [](int, mode_t) {
+        errno = EPERM;
+        return -1;
+    };
+    OutputFiles files(false, refusing);
+    EXPECT_THROW(files.Open(PathOf("new.csv")), BadRequest);
     EXPECT_EQ(Entries(), "");
 }

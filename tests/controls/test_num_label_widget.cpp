@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "accessibility_event_spy.h"
 #include "colors.h"
 #include "numlabel.h"
 #include "widget_probe.h"
@@ -161,4 +163,62 @@ TEST(NumLabel, SettingsAreReachableByNameForDesignerForms) {
     EXPECT_EQ(label.Value(), 1024.0);
     EXPECT_EQ(label.Precision(), 2);
     EXPECT_EQ(label.DisplayedText(), QStringLiteral("1024"));
+}
+
+// A screen reader hears the label by its text: every setting that changes
+// the text tells it once, and nothing else tells it anything. The steps run
+// in order on one label.
+TEST(NumLabel, AnnouncesEveryChangeOfItsTextOnce) {
+    TNumLabel label;
+    SetUpViewerLabel(label);
+    label.SetValue(2);
+    AccessibilityEventSpy spy(&label);
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        const char* text;
+        int announcements;
+    } steps[] = {
+        {"value", [&] { label.SetValue(2.5); }, "3", 1},
+        {"value, same text", [&] { label.SetValue(2.6); }, "3", 0},
+        {"same value", [&] { label.SetValue(2.6); }, "3", 0},
+        {"display type", [&] { label.SetDisplayType(dtFixP); }, "2.60", 1},
+        {"precision", [&] { label.SetPrecision(1); }, "2.6", 1},
+        {"same precision", [&] { label.SetPrecision(1); }, "2.6", 0},
+        {"comma", [&] { label.SetComma(true); }, "2,6", 1},
+        {"plus sign", [&] { label.SetForcePlusSign(true); }, "+2,6", 1},
+        {"narrow field", [&] { label.SetLabelWidth(8); }, "*********", 1},
+        {"overflow indicator", [&] { label.SetOverflowIndicator(QStringLiteral("#")); }, "#", 1},
+        {"wide field", [&] { label.SetLabelWidth(40); }, "+2,6", 1},
+        {"empty", [&] { label.SetEmpty(true); }, "", 1},
+        {"not empty", [&] { label.SetEmpty(false); }, "+2,6", 1},
+        {"overflow indicator, unused", [&] { label.SetOverflowIndicator(QStringLiteral("?")); },
+         "+2,6", 0},
+        {"left space", [&] { label.SetLeftSpace(4); }, "+2,6", 0},
+        {"alignment", [&] { label.SetAlignment(taLeftJustify); }, "+2,6", 0},
+        {"frame", [&] { label.SetFrameStyle(fsRaised); }, "+2,6", 0},
+        {"colour scheme", [&] { label.SetColorScheme(csSystem); }, "+2,6", 0},
+        {"colours",
+         [&] {
+             label.SetColorLabBakG(Qt::white);
+             label.SetColorLabText(Qt::blue);
+             label.SetColorOutBakG(Qt::gray);
+             label.SetColorOutText(Qt::red);
+         },
+         "+2,6", 0},
+        {"transparent", [&] { label.SetTransparent(true); }, "+2,6", 0},
+        {"side texts",
+         [&] {
+             label.SetLeftText(QStringLiteral("x ="));
+             label.SetRightText(QStringLiteral("s"));
+         },
+         "+2,6", 0},
+    };
+    for (const auto& step : steps) {
+        step.set();
+        EXPECT_EQ(label.DisplayedText().toStdString(), step.text) << step.what;
+        EXPECT_EQ(spy.Take(),
+                  std::vector<QAccessible::Event>(step.announcements, QAccessible::NameChanged))
+            << step.what;
+    }
 }

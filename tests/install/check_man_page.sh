@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# basisdump's man page must name every option its --help names, and render
-# without warnings where man is installed.
+# basisdump's man page must name every option and every exit status its
+# --help names, and render without warnings where man is installed.
 #   check_man_page.sh STAGING
 set -euo pipefail
 staging=$1
@@ -29,6 +29,20 @@ for option in $options; do
 done
 [ "$missing" -eq 0 ] || exit 1
 echo "the man page names all $(wc -w <<<"$options") options of --help"
+
+# Each exit status is a line of its own, followed by the first line of what
+# it means.
+statuses=$(sed -n '/^Exit status:/,$p' <<<"$help" | sed -nE 's/^  ([0-9]+)  (.*)/\1 \2/p')
+[ -n "$statuses" ] || { echo "FAIL: basisdump --help lists no exit statuses" >&2; exit 1; }
+while read -r status meaning; do
+  following=$(grep -xF -A1 -- "$status" <<<"$text" || true)
+  if ! grep -qxF -- "$meaning" <<<"$following"; then
+    echo "FAIL: the man page does not list exit status $status ($meaning)" >&2
+    missing=$((missing + 1))
+  fi
+done <<<"$statuses"
+[ "$missing" -eq 0 ] || exit 1
+echo "the man page lists all $(wc -l <<<"$statuses") exit statuses of --help"
 
 if command -v man >/dev/null; then
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
