@@ -63,3 +63,14 @@ foreach(request "4;7" "1;3" "2;1" "30;1024")
   endif()
   message(STATUS "print_basis ${request}:\n${installed}")
 endforeach()
+
+# The step over any length through the installed header: an odd length in
+# PyWavelets' default mode, and the longest filters over a short signal.
+foreach(request "2;10;symmetric" "30;7;antireflect" "4;1000;periodization")
+  execute_process(COMMAND ${consumer_build}/dwt_any_length ${request}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dwt_any_length ${request}: ${status}\n${output}${errors}")
+  endif()
+  message(STATUS "dwt_any_length ${request}:\n${output}")
+endforeach()
