@@ -66,12 +66,13 @@ def test_the_stub_names_the_parameters_of_the_module(name, node):
 def test_the_type_aliases_spell_the_engines_names():
     assert typing.get_args(_types.Mode) == _core.MODES
     assert typing.get_args(_types.Family) == _core.FAMILIES
+    assert typing.get_args(_types.DwtMode) == _core.DWT_MODES
 
 
 def test_the_package_shows_what_it_offers_and_its_signatures():
     assert {n for n in dir(qtxwavelet) if not n.startswith("_")} == set(qtxwavelet.__all__)
     text = pydoc.render_doc(qtxwavelet.wavedec, renderer=pydoc.plaintext)
-    assert "wavedec(data: 'npt.ArrayLike', wavelet: 'WaveletSpec', mode: 'PywtMode' = 'periodization'" in text
+    assert "wavedec(data: 'npt.ArrayLike', wavelet: 'WaveletSpec', mode: 'PywtMode' = 'symmetric'" in text
     text = pydoc.render_doc(qtxwavelet.Wavelet1D, renderer=pydoc.plaintext)
     assert "transform(self, levels: 'int', inverse: 'bool' = False) -> 'None'" in text
     assert " |  order\n |      Order N of the Daubechies filters, 1 ... 30 (2N taps)." in text
