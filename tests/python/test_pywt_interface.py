@@ -85,9 +85,20 @@ def test_none_details_in_waverec_are_zeros_as_in_pywavelets():
 @pytest.mark.parametrize("name", [f"db{n}" for n in ORDERS] + ["haar"])
 def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
     ours, theirs = qtxwavelet.Wavelet(name), pywt.Wavelet(name)
-    for attribute in ("name", "family_name", "short_family_name", "dec_len", "rec_len", "orthogonal",
-                      "biorthogonal", "symmetry", "vanishing_moments_psi", "vanishing_moments_phi"):
+    for attribute in ("name", "family_name", "short_family_name", "family_number", "number", "dec_len", "rec_len",
+                      "orthogonal", "biorthogonal", "symmetry", "vanishing_moments_psi", "vanishing_moments_phi"):
         assert getattr(ours, attribute) == getattr(theirs, attribute), attribute
+    assert str(ours) == str(theirs)
+    for mine, pywts in zip(ours.inverse_filter_bank, theirs.inverse_filter_bank):
+        assert_close(mine, np.array(pywts), "inverse_filter_bank")
+    for getter in ("get_filters_coeffs", "get_reverse_filters_coeffs"):
+        with pytest.warns(DeprecationWarning, match=f"The `{getter}` method is deprecated"):
+            mine = getattr(ours, getter)()
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            pywts = getattr(theirs, getter)()
+        for a, b in zip(mine, pywts):
+            assert_close(a, np.array(b), getter)
     for attribute in ("dec_lo", "dec_hi", "rec_lo", "rec_hi"):
         assert_close(getattr(ours, attribute), np.array(getattr(theirs, attribute)), attribute)
     for mine, pywts in zip(ours.filter_bank, theirs.filter_bank):
@@ -95,6 +106,13 @@ def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
     for level in (1, 3, 8):
         for part, mine, pywts in zip(("phi", "psi", "x"), ours.wavefun(level=level), theirs.wavefun(level=level)):
             assert_close(mine, pywts, f"{name} wavefun({level}) {part}")
+
+
+def test_every_wavelet_property_and_method_has_a_docstring():
+    for name, member in vars(qtxwavelet.Wavelet).items():
+        if isinstance(member, property) or (callable(member) and not name.startswith("_")):
+            assert (member.__doc__ or "").strip(), name
+    assert qtxwavelet.Modes.__doc__ and qtxwavelet.Modes.from_object.__doc__
 
 
 def test_wavefun_default_level_and_its_limits():

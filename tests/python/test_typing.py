@@ -42,6 +42,28 @@ def test_mypy_finds_the_package_consistent(tmp_path):
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+# What a caller writes: a qtxwavelet.Wavelet, a Modes member, a name.
+CALLER = """
+import numpy as np
+import qtxwavelet
+
+wavelet = qtxwavelet.Wavelet("db4")
+x = np.zeros(100)
+cA, cD = qtxwavelet.dwt(x, wavelet)
+coefficients = qtxwavelet.wavedec(x, wavelet, mode=qtxwavelet.Modes.smooth, level=2)
+y = qtxwavelet.waverec(coefficients, wavelet, "antireflect")
+z = qtxwavelet.idwt(cA, None, "db4", qtxwavelet.Modes.from_object("zero"))
+padded = qtxwavelet.pad(x, ((2, 3),), "reflect")
+count: int = qtxwavelet.dwt_coeff_len(100, wavelet, "periodization") + qtxwavelet.dwt_max_level(100, 8)
+"""
+
+
+def test_mypy_takes_what_a_caller_writes(tmp_path):
+    (tmp_path / "caller.py").write_text(CALLER, encoding="utf-8")
+    result = run_tool(["mypy", *MYPY_CHECKS, "caller.py"], tmp_path)
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
 def stub_functions():
     for node in STUB.body:
         if isinstance(node, ast.FunctionDef):
