@@ -75,13 +75,29 @@ struct LaneView {
         : bytes(static_cast<char*>(const_cast<void*>(array.data()))),
           stride(array.strides(axis)),
           length(array.shape(axis)),
-          starts(array, axis) {}
+          starts(array, axis),
+          aligned(Aligned(array)) {}
     char* Lane(py::ssize_t lane) const { return bytes + starts.ByteOffset(lane); }
+    // Slots side by side, each where an Extended may lie.
+    bool Contiguous() const { return aligned && (stride == static_cast<py::ssize_t>(kSlotBytes) || length <= 1); }
+    // Only where Contiguous(); the slots are aligned as Extended.
+    std::span<Extended> Span(py::ssize_t lane) const {
+        return {reinterpret_cast<Extended*>(Lane(lane)), static_cast<std::size_t>(length)};
+    }
 
     char* bytes;
     py::ssize_t stride;
     py::ssize_t length;
     LaneStarts starts;
+    bool aligned;
+
+private:
+    static bool Aligned(const py::array& array) {
+        bool aligned = reinterpret_cast<std::uintptr_t>(array.data()) % alignof(Extended) == 0;
+        for (int d = 0; d < array.ndim(); ++d)
+            aligned = aligned && array.strides(d) % static_cast<py::ssize_t>(alignof(Extended)) == 0;
+        return aligned;
+    }
 };
 
 }  // namespace
@@ -114,17 +130,25 @@ py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode m
         const py::ssize_t widest = std::max(1, *std::max_element(lengths.begin(), lengths.end()));
         Buffer current(widest), approximations(widest), details(widest);
         for (py::ssize_t lane; team.Take(lane);) {
-            Gather(current.data(), input.Lane(lane), input.stride, n);
-            for (int k = 1; k <= levels; ++k) {
-                const py::ssize_t from = lengths[static_cast<std::size_t>(k - 1)];
-                const py::ssize_t count = lengths[static_cast<std::size_t>(k)];
-                QTX::DwtAnalysis(current.First(from), filters.low, filters.high, mode, approximations.First(count),
-                                 details.First(count));
-                const LaneView& out = views[static_cast<std::size_t>(levels - k + 1)];
-                Scatter(out.Lane(lane), out.stride, details.data(), count);
-                std::swap(current, approximations);
+            // A lane in one piece is read where it lies, and details go
+            // straight to an output lane in one piece: no copies on the way.
+            std::span<const Extended> signal;
+            if (input.Contiguous()) {
+                signal = input.Span(lane);
+            } else {
+                Gather(current.data(), input.Lane(lane), input.stride, n);
+                signal = current.First(n);
             }
-            Scatter(views[0].Lane(lane), views[0].stride, current.data(), lengths[static_cast<std::size_t>(levels)]);
+            for (int k = 1; k <= levels; ++k) {
+                const py::ssize_t count = lengths[static_cast<std::size_t>(k)];
+                const LaneView& out = views[static_cast<std::size_t>(levels - k + 1)];
+                const std::span<Extended> detail = out.Contiguous() ? out.Span(lane) : details.First(count);
+                QTX::DwtAnalysis(signal, filters.low, filters.high, mode, approximations.First(count), detail);
+                if (!out.Contiguous()) Scatter(out.Lane(lane), out.stride, details.data(), count);
+                std::swap(current, approximations);
+                signal = current.First(count);
+            }
+            Scatter(views[0].Lane(lane), views[0].stride, signal.data(), lengths[static_cast<std::size_t>(levels)]);
         }
     });
     py::list result;
