@@ -211,27 +211,37 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
         Buffer approximations(std::max(widest, widestDetail + 1)), next(std::max(widest, widestDetail + 1));
         Buffer details(widestDetail);
         Samples zeros(static_cast<std::size_t>(widestDetail + 1), Extended{0});
+        const std::span<const Extended> none(zeros.data(), zeros.size());
         for (py::ssize_t lane; team.Take(lane);) {
-            py::ssize_t have = 0;
+            // Parts in one aligned piece are read where they lie, and the
+            // last step writes straight into an output lane in one piece.
+            std::span<const Extended> a = none;
             if (views[0]) {
-                have = views[0]->length;
-                Gather(approximations.data(), views[0]->Lane(lane), views[0]->stride, have);
+                if (views[0]->Contiguous()) {
+                    a = views[0]->Span(lane);
+                } else {
+                    Gather(approximations.data(), views[0]->Lane(lane), views[0]->stride, views[0]->length);
+                    a = approximations.First(views[0]->length);
+                }
             }
             for (std::size_t i = 1; i < parts; ++i) {
                 const py::ssize_t count = reads[i - 1];
-                const std::span<const Extended> a =
-                    (i == 1 && !views[0]) ? std::span<const Extended>(zeros.data(), static_cast<std::size_t>(count))
-                                          : std::span<const Extended>(approximations.First(count));
-                std::span<const Extended> d(zeros.data(), static_cast<std::size_t>(count));
-                if (views[i]) {
+                std::span<const Extended> d = none.first(static_cast<std::size_t>(count));
+                if (views[i] && views[i]->Contiguous()) {
+                    d = views[i]->Span(lane);
+                } else if (views[i]) {
                     Gather(details.data(), views[i]->Lane(lane), views[i]->stride, count);
                     d = details.First(count);
                 }
-                QTX::DwtSynthesis(a, d, filters.low, filters.high, mode, next.First(gives[i - 1]));
+                const bool last = i + 1 == parts;
+                const std::span<Extended> into =
+                    last && output.Contiguous() ? output.Span(lane) : next.First(gives[i - 1]);
+                QTX::DwtSynthesis(a.first(static_cast<std::size_t>(count)), d, filters.low, filters.high, mode, into);
                 std::swap(approximations, next);
-                have = gives[i - 1];
+                a = into;
             }
-            Scatter(output.Lane(lane), output.stride, approximations.data(), have);
+            if (parts == 1 || !output.Contiguous())
+                Scatter(output.Lane(lane), output.stride, a.data(), current);
         }
     });
     return result;
