@@ -203,11 +203,12 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     std::int64_t products = current;
     for (const py::ssize_t g : gives) products += g * taps;
     products *= output.starts.Count();
+    // The buffers' lengths, worked out while the GIL is held.
+    const py::ssize_t widest = std::max<py::ssize_t>({current, given[0] ? length(0) : 0, 1});
+    py::ssize_t widestDetail = 1;
+    for (const py::ssize_t r : reads) widestDetail = std::max(widestDetail, r);
     LaneTeam team(output.starts.Count());
     team.Run(WorkerCount(ThreadCount(threads), output.starts.Count(), products), [&] {
-        const py::ssize_t widest = std::max<py::ssize_t>({current, given[0] ? length(0) : 0, 1});
-        py::ssize_t widestDetail = 1;
-        for (const py::ssize_t r : reads) widestDetail = std::max(widestDetail, r);
         Buffer approximations(std::max(widest, widestDetail + 1)), next(std::max(widest, widestDetail + 1));
         Buffer details(widestDetail);
         Samples zeros(static_cast<std::size_t>(widestDetail + 1), Extended{0});
