@@ -7,8 +7,10 @@
 #include <pybind11/stl.h>
 
 #include "QTX_daubechies.h"
+#include "QTX_dwt_step.h"
 #include "QTX_wavelet.h"
 #include "component_shelf.h"
+#include "dwt_lanes.h"
 #include "lane_transform.h"
 #include "module_docs.h"
 #include "module_functions.h"
@@ -27,6 +29,9 @@ PYBIND11_MODULE(_core, module) {
     module.attr("MAX_SIZE") = TWavelet1D::kMaxSize;
     // The names the package takes, in the engine's declaration order.
     module.attr("MODES") = py::tuple(py::cast(QTX::MemberNames<TWLSigExtMode>()));
+    // PyWavelets' modes, in the order of its Modes.modes.
+    module.attr("DWT_MODES") = py::tuple(py::cast(QTX::MemberNames<TDWTMode>()));
+    module.attr("MAX_DWT_LENGTH") = qtxpy::kMaxDwtLength;
     module.attr("FAMILIES") = py::tuple(py::cast(QTX::MemberNames<TWaveletFamily>()));
     // Every array is a numpy one: without numpy the import fails, not a call.
     py::module_::import("numpy");
@@ -70,4 +75,35 @@ PYBIND11_MODULE(_core, module) {
         },
         py::arg("values"), py::arg("axis"), py::arg("name"), py::arg("order"), py::arg("mode"), py::arg("levels"),
         py::arg("inverse"), py::arg("pywt_phase"), py::arg("threads"));
+    module.def(
+        "wavedec_lanes",
+        [](const py::array& values, int axis, int order, const std::string& mode, int levels, int threads) {
+            return qtxpy::DecomposeLanes(values, axis, order, qtxpy::Member<TDWTMode>(mode), levels, threads);
+        },
+        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("levels"), py::arg("threads"));
+    module.def(
+        "waverec_lanes",
+        [](const py::list& coefficients, int axis, int order, const std::string& mode, int threads) {
+            return qtxpy::ReconstructLanes(coefficients, axis, order, qtxpy::Member<TDWTMode>(mode), threads);
+        },
+        py::arg("coefficients"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("threads"));
+    module.def(
+        "pad_lanes",
+        [](const py::array& values, int axis, const std::string& mode, py::ssize_t before, py::ssize_t after,
+           int threads) {
+            return qtxpy::ExtendLanes(values, axis, qtxpy::Member<TDWTMode>(mode), before, after, threads);
+        },
+        py::arg("values"), py::arg("axis"), py::arg("mode"), py::arg("before"), py::arg("after"), py::arg("threads"));
+    module.def(
+        "dwt_coeff_len",
+        [](int length, int taps, const std::string& mode) {
+            return QTX::DwtCoefficientCount(length, taps, qtxpy::Member<TDWTMode>(mode));
+        },
+        py::arg("length"), py::arg("taps"), py::arg("mode"));
+    module.def(
+        "idwt_len",
+        [](int count, int taps, const std::string& mode) {
+            return QTX::IdwtLength(count, taps, qtxpy::Member<TDWTMode>(mode));
+        },
+        py::arg("count"), py::arg("taps"), py::arg("mode"));
 }

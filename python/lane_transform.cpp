@@ -1,77 +1,27 @@
 #include "lane_transform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "QTX_daubechies.h"
 #include "component_shelf.h"
+#include "lanes.h"
 #include "longdouble_arrays.h"
 #include "preconditions.h"
-#include "released_gil.h"
 
 namespace qtxpy {
 
 namespace {
 
-constexpr std::size_t kSlotBytes = sizeof(Extended);
 // The longest rotation PyWavelets' phase asks for: order N, N - 1 places.
 constexpr int kMaxRotation = QTX::kMaxDaubechiesOrder - 1;
-// A worker thread of its own pays for its start only with this many
-// products to compute.
-constexpr std::int64_t kMinWorkerProducts = std::int64_t{1} << 17;
 
 int Log2(py::ssize_t length) {
     int log = 0;
     while ((py::ssize_t{1} << log) < length) ++log;
     return log;
-}
-
-// Where each lane starts in an array, in the order numpy lays out the
-// other axes (the last fastest).
-class LaneStarts {
-public:
-    LaneStarts(const py::array& array, int axis) {
-        for (int d = 0; d < array.ndim(); ++d) {
-            if (d == axis) continue;
-            shape_.push_back(array.shape(d));
-            strides_.push_back(array.strides(d));
-        }
-    }
-    py::ssize_t Count() const {
-        py::ssize_t count = 1;
-        for (const py::ssize_t extent : shape_) count *= extent;
-        return count;
-    }
-    py::ssize_t ByteOffset(py::ssize_t lane) const {
-        py::ssize_t offset = 0;
-        for (std::size_t d = shape_.size(); d-- > 0;) {
-            offset += (lane % shape_[d]) * strides_[d];
-            lane /= shape_[d];
-        }
-        return offset;
-    }
-
-private:
-    std::vector<py::ssize_t> shape_;
-    std::vector<py::ssize_t> strides_;
-};
-
-// Slot moves by memcpy, so that every bit pattern, padding included,
-// travels unchanged (an x87 load and store would quieten signalling NaNs).
-void Gather(Extended* lane, const char* first, py::ssize_t stride, py::ssize_t count) {
-    for (py::ssize_t i = 0; i < count; ++i) std::memcpy(lane + i, first + i * stride, kSlotBytes);
-}
-
-void Scatter(char* first, py::ssize_t stride, const Extended* lane, py::ssize_t count) {
-    for (py::ssize_t i = 0; i < count; ++i) std::memcpy(first + i * stride, lane + i, kSlotBytes);
 }
 
 // data[0 ... length-1] rotated left by `shift` places (0 <= shift < length);
@@ -140,33 +90,24 @@ struct Work {
     int length;
     int threads;  // in all
     int workers = 1;
-    std::atomic<py::ssize_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex failureLock;
-    std::exception_ptr failure;
+    LaneTeam team{inputStarts.Count()};
 
-    void Run() noexcept {
-        try {
-            const ShelvedComponent shelved(length);
-            TWavelet1D& component = *shelved;
-            component.setObjectName(QString::fromStdString(how.name));
-            component.SetOrder(how.order);
-            component.SetSignalExtMode(how.mode);
-            // With fewer lanes than threads the engine splits the long steps
-            // of each over the rest. The count holds for the whole call:
-            // raising it for the last lanes, as the other workers run dry,
-            // does not pay (bench/python_lanes.py measures the last round).
-            component.SetThreads(std::max(1, threads / workers));
-            Extended* data = WritableData(component);
-            for (py::ssize_t lane = next++; lane < lanes && !failed; lane = next++) {
-                Gather(data, input + inputStarts.ByteOffset(lane), inputStride, length);
-                RunSteps(component, how);
-                Scatter(output + outputStarts.ByteOffset(lane), outputStride, data, length);
-            }
-        } catch (...) {
-            const std::lock_guard lock(failureLock);
-            if (!failure) failure = std::current_exception();
-            failed = true;
+    void Run() {
+        const ShelvedComponent shelved(length);
+        TWavelet1D& component = *shelved;
+        component.setObjectName(QString::fromStdString(how.name));
+        component.SetOrder(how.order);
+        component.SetSignalExtMode(how.mode);
+        // With fewer lanes than threads the engine splits the long steps
+        // of each over the rest. The count holds for the whole call:
+        // raising it for the last lanes, as the other workers run dry,
+        // does not pay (bench/python_lanes.py measures the last round).
+        component.SetThreads(std::max(1, threads / workers));
+        Extended* data = WritableData(component);
+        for (py::ssize_t lane; team.Take(lane);) {
+            Gather(data, input + inputStarts.ByteOffset(lane), inputStride, length);
+            RunSteps(component, how);
+            Scatter(output + outputStarts.ByteOffset(lane), outputStride, data, length);
         }
     }
 };
@@ -189,23 +130,8 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
     Work work(values, result, axis, how, how.threads > 0 ? how.threads : TWavelet1D::UsableCpuCount());
     // A lane's stretches add up to less than 2n outputs of 2N products each.
     const std::int64_t products = static_cast<std::int64_t>(work.lanes) * length * 4 * how.order;
-    work.workers = static_cast<int>(std::min<std::int64_t>(
-        {work.threads, work.lanes, std::max<std::int64_t>(1, products / kMinWorkerProducts)}));
-    if (work.lanes == 0) return result;
-    {
-        const ReleasedGil nogil;
-        std::vector<std::thread> helpers;
-        for (int i = 1; i < work.workers; ++i) {
-            try {
-                helpers.emplace_back([&work] { work.Run(); });
-            } catch (const std::system_error&) {
-                break;  // fewer threads: the lanes wait for the others
-            }
-        }
-        work.Run();
-        for (std::thread& helper : helpers) helper.join();
-    }
-    if (work.failure) std::rethrow_exception(work.failure);
+    work.workers = WorkerCount(work.threads, work.lanes, products);
+    work.team.Run(work.workers, [&work] { work.Run(); });
     return result;
 }
 

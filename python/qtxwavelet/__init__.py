@@ -5,15 +5,16 @@ filters are x87 extended-precision values, and on x86-64 Linux that is exactly
 numpy.longdouble: arrays move between numpy and the engine without any
 conversion, and every result is the component's own, bit for bit.
 
-Orders 1 ... 30 of the orthonormal Daubechies family (db1 ... db30, haar);
-lengths are powers of two from 1 to 2**23.
+Orders 1 ... 30 of the orthonormal Daubechies family (db1 ... db30, haar).
 
-- PyWavelets' interface: Wavelet, wavedec, waverec, dwt, idwt, dwt_max_level,
-  wavelist, families, with PyWavelets' names, arguments and coefficient
-  positions in mode 'periodization'.
+- PyWavelets' interface: Wavelet, Modes, wavedec, waverec, dwt, idwt, pad,
+  dwt_max_level, dwt_coeff_len, wavelist, families, with PyWavelets' names,
+  arguments, defaults and coefficient positions, in every one of its modes
+  and at any length.
 - The component's own: forward() and inverse() (modes "wrap", "zeropad",
-  "symmetric", the component's coefficient layout), which undo each other at
-  any depth; basis() and filters(); Wavelet1D, the component itself.
+  "symmetric", the component's coefficient layout, lengths that are powers
+  of two from 1 to 2**23), which undo each other at any depth; basis() and
+  filters(); Wavelet1D, the component itself.
 
 Every transform takes arrays of any shape and an axis, transforms each lane
 on its own, spreads the lanes over `threads` threads and releases the GIL.
@@ -23,14 +24,17 @@ WaveletError, a ValueError.
 
 from ._core import WaveletError, __version__
 from ._component import Wavelet1D, basis, filters, forward, inverse
-from ._pywt import Wavelet, dwt, dwt_max_level, families, idwt, wavedec, wavelist, waverec
+from ._pywt import (Modes, Wavelet, dwt, dwt_coeff_len, dwt_max_level, families, idwt, pad, wavedec, wavelist,
+                    waverec)
 
 __all__ = [
-    "Wavelet", "Wavelet1D", "WaveletError", "basis", "dwt", "dwt_max_level", "families", "filters", "forward",
-    "idwt", "inverse", "wavedec", "wavelist", "waverec",
+    "Modes", "Wavelet", "Wavelet1D", "WaveletError", "basis", "dwt", "dwt_coeff_len", "dwt_max_level", "families",
+    "filters", "forward", "idwt", "inverse", "pad", "wavedec", "wavelist", "waverec",
 ]
 
-# Everything public pickles by reference as qtxwavelet.<name>.
+# Everything public pickles by reference as qtxwavelet.<name> (Modes, an
+# instance as in PyWavelets, through its class).
 for _name in __all__:
-    globals()[_name].__module__ = __name__
-del _name
+    _public = globals()[_name]
+    (_public if _name != "Modes" else type(_public)).__module__ = __name__
+del _name, _public

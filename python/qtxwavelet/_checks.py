@@ -3,6 +3,8 @@ errors when it is not, which give the rule and the value."""
 
 import numbers
 import operator
+import re
+import warnings
 
 import numpy as np
 
@@ -13,9 +15,21 @@ ORDERS = range(_core.MIN_ORDER, _core.MAX_ORDER + 1)
 _ORDER_SPAN = f"{ORDERS[0]} ... {ORDERS[-1]}"
 ENGINE_MODES = _core.MODES
 _C_INT = np.iinfo(np.intc)
-# PyWavelets' mode names; only periodization keeps the lengths the engine needs.
-PYWT_MODES = ("zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
-              "antisymmetric", "antireflect")
+# PyWavelets' modes, in the order of its Modes.modes (the engine's TDWTMode).
+DWT_MODES = _core.DWT_MODES
+MAX_DWT_LENGTH = _core.MAX_DWT_LENGTH
+# PyWavelets' integer for each mode, which is not its place in Modes.modes.
+MODE_NUMBERS = {"zero": 0, "symmetric": 1, "constant": 2, "smooth": 3, "periodic": 4, "periodization": 5,
+                "reflect": 6, "antisymmetric": 7, "antireflect": 8}
+_MODES_BY_NUMBER = {number: name for name, number in MODE_NUMBERS.items()}
+# The names PyWavelets 0.x gave its modes, which it still takes with a warning.
+_OLD_MODE_NAMES = {"zpd": "zero", "cpd": "constant", "sym": "symmetric", "ppd": "periodic", "sp1": "smooth",
+                   "per": "periodization"}
+# The two modes whose mirror leaves out the edge sample, so that one sample
+# has nothing to mirror.
+MIRROR_MODES = ("reflect", "antireflect")
+# PyWavelets' continuous families: a transform here takes none of them.
+_CONTINUOUS_FAMILIES = ("gaus", "mexh", "morl", "cgau", "shan", "fbsp", "cmor")
 
 _AxisError = getattr(np, "exceptions", np).AxisError
 
@@ -69,9 +83,23 @@ def order_from_name(name):
     raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
 
 
+def _refuse_continuous(wavelet, name):
+    """A ValueError for a continuous wavelet (a name such as 'morl', or an
+    object whose family is continuous, such as pywt.ContinuousWavelet)."""
+    if isinstance(wavelet, str):
+        family = re.sub("[^a-z].*", "", wavelet.lower())
+    else:
+        family = getattr(wavelet, "short_family_name", "")
+    if isinstance(family, str) and family in _CONTINUOUS_FAMILIES:
+        shown = wavelet if isinstance(wavelet, str) else getattr(wavelet, "name", family)
+        raise ValueError(f"{name} must be a discrete wavelet; {shown!r} is a continuous one, and the "
+                         f"transforms here take db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
+
+
 def order_of(wavelet, name):
     """The Daubechies order that `wavelet` names: an order 1 ... 30, a name
     such as 'db4' or 'haar', a qtxwavelet.Wavelet or a pywt.Wavelet."""
+    _refuse_continuous(wavelet, name)
     if isinstance(wavelet, str):
         return order_from_name(wavelet)
     wavelet_name = getattr(wavelet, "name", None)
@@ -101,17 +129,32 @@ def engine_family(family):
     return _engine_name(family, "family", _core.FAMILIES)
 
 
-def pywt_mode(mode):
-    """PyWavelets' functions here offer 'periodization' only: the one mode whose
-    outputs keep the lengths n/2, n/4, ... that the engine's stretches have."""
-    if not isinstance(mode, str):
-        raise TypeError(f"mode must be a str, not {type(mode).__name__}")
-    if mode == "periodization":
-        return mode
-    if mode in PYWT_MODES:
-        raise ValueError(f"mode {mode!r} is not offered: qtxwavelet computes PyWavelets' transforms in "
-                         "mode 'periodization' only, the mode whose lengths the engine keeps")
-    raise ValueError(f"unknown mode {mode!r}; the one mode offered is 'periodization'")
+def dwt_mode(mode, name="mode"):
+    """The name of one of PyWavelets' modes: a name ('symmetric', or one of
+    PyWavelets' old names such as 'per', with its warning), a Modes member or
+    PyWavelets' integer for it."""
+    if isinstance(mode, str):
+        if mode in DWT_MODES:
+            return mode
+        if mode in _OLD_MODE_NAMES:
+            new = _OLD_MODE_NAMES[mode]
+            warnings.warn(f"{mode} has been renamed to {new} and will be unavailable in a future version of pywt.",
+                          DeprecationWarning, stacklevel=4)
+            return new
+        raise ValueError(f"{name} must be one of {', '.join(repr(m) for m in DWT_MODES)}, not {mode!r}")
+    if isinstance(mode, (bool, np.bool_)) or not hasattr(type(mode), "__index__"):
+        raise TypeError(f"{name} must be a mode name such as 'symmetric', a Modes member or an int 0 ... 8, "
+                        f"not {type(mode).__name__}")
+    number = operator.index(mode)
+    if number not in _MODES_BY_NUMBER:
+        raise ValueError(f"{name} must be a mode name or an int 0 ... 8 (Modes.zero ... Modes.antireflect), "
+                         f"got {number}")
+    return _MODES_BY_NUMBER[number]
+
+
+def shortest_signal(mode):
+    """The fewest samples a stretch must have for the mode to extend it."""
+    return 2 if mode in MIRROR_MODES else 1
 
 
 def thread_count(threads):
@@ -162,3 +205,16 @@ def power_of_two(value, name, minimum=1):
 def lane_length(array, axis, minimum=1):
     """The length along the axis, a power of two from `minimum` to 2**23."""
     return power_of_two(array.shape[axis], "length", minimum)
+
+
+def dwt_length(array, axis, name, minimum, mode=None):
+    """The length along the axis, `minimum` (1, 2 for the mirror modes) to
+    MAX_DWT_LENGTH."""
+    length = array.shape[axis]
+    if length > MAX_DWT_LENGTH:
+        raise ValueError(f"{name} must have at most {MAX_DWT_LENGTH} samples along the axis, got {length}")
+    if length < minimum:
+        where = f" in mode {mode!r}" if mode in MIRROR_MODES else ""
+        raise ValueError(f"{name} must have at least {minimum} sample{'s' if minimum > 1 else ''} along the axis"
+                         f"{where}, got {length}")
+    return length

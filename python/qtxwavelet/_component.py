@@ -285,6 +285,15 @@ def forward(x: npt.ArrayLike, order: WaveletSpec, levels: Optional[int] = None, 
     the CPUs the process may use), 1 (the calling thread) or at most that
     many; the bits are the same for any count. The GIL is released.
 
+    `mode` is the component's: "wrap", "zeropad" or "symmetric" (see
+    Wavelet1D.mode). They are not PyWavelets' modes of those names: each
+    step keeps its stretch's length (n in, n/2 + n/2 out) and reads the taps
+    past the end from the same stretch, where PyWavelets' 'zero' and
+    'symmetric' give floor((n + F - 1) / 2) coefficients of each kind.
+    "wrap" is PyWavelets' 'periodization' with the taps N - 1 places
+    earlier; wavedec() and the other functions of PyWavelets' names take
+    PyWavelets' modes.
+
     TypeError for complex or non-numeric values; WaveletError (a ValueError)
     for a lane length that is no power of two up to 2**23 or an order outside
     1 ... 30; ValueError for levels below 1. NaN and infinities are carried
@@ -299,7 +308,7 @@ def inverse(c: npt.ArrayLike, order: WaveletSpec, levels: Optional[int] = None, 
 
     `levels` steps over the stretches n/2**(levels-1), ..., n/2, n of each
     lane, so that inverse(forward(x, N, levels=L), N, levels=L) gives x back
-    to within rounding in mode "wrap", for every L. Arguments, result and
-    errors as for forward().
+    to within rounding in mode "wrap", for every L. Arguments, result, modes
+    (the component's, not PyWavelets') and errors as for forward().
     """
     return _transform("inverse", c, "c", order, levels, mode, axis, threads, True)

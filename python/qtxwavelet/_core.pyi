@@ -1,9 +1,9 @@
 """The compiled half of qtxwavelet (python/*.cpp). The package checks every
 argument before it calls in here; stubtest checks this stub against the module."""
 
-from typing import Tuple
+from typing import List, Optional, Sequence, Tuple
 
-from ._types import Family, LongDoubleArray, Mode
+from ._types import DwtMode, Family, LongDoubleArray, Mode
 
 __version__: str
 MIN_ORDER: int
@@ -11,6 +11,8 @@ MAX_ORDER: int
 MAX_LEVELS: int
 MAX_SIZE: int
 MODES: Tuple[Mode, ...]
+DWT_MODES: Tuple[DwtMode, ...]
+MAX_DWT_LENGTH: int
 FAMILIES: Tuple[Family, ...]
 SHELF_BYTES: int
 
@@ -62,3 +64,11 @@ def basis(order: int, index: int, size: int, levels: int, mode: Mode) -> LongDou
 def shelved_bytes() -> int: ...
 def transform_lanes(values: LongDoubleArray, axis: int, name: str, order: int, mode: Mode, levels: int,
                     inverse: bool, pywt_phase: bool, threads: int) -> LongDoubleArray: ...
+def wavedec_lanes(values: LongDoubleArray, axis: int, order: int, mode: DwtMode, levels: int,
+                  threads: int) -> List[LongDoubleArray]: ...
+def waverec_lanes(coefficients: Sequence[Optional[LongDoubleArray]], axis: int, order: int, mode: DwtMode,
+                  threads: int) -> LongDoubleArray: ...
+def pad_lanes(values: LongDoubleArray, axis: int, mode: DwtMode, before: int, after: int,
+              threads: int) -> LongDoubleArray: ...
+def dwt_coeff_len(length: int, taps: int, mode: DwtMode) -> int: ...
+def idwt_len(count: int, taps: int, mode: DwtMode) -> int: ...

@@ -1,11 +1,15 @@
-"""PyWavelets' interface in 80 bits: Wavelet, wavedec, waverec, dwt, idwt,
-dwt_max_level, wavelist and families, with PyWavelets' names, arguments and
-defaults (but for the one mode, 'periodization'), computed by the engine.
+"""PyWavelets' interface in 80 bits: Wavelet, Modes, wavedec, waverec, dwt,
+idwt, pad, dwt_max_level, dwt_coeff_len, wavelist and families, with
+PyWavelets' names, arguments and defaults, computed by the engine.
 
-PyWavelets' periodization puts the taps of output j at 2j + k + 1 - N, the
-engine's at 2j + k + 2 - 2N. Each step therefore runs on its stretch rotated
-by N - 1 places (the lane transform does that); a rotation moves values
-without arithmetic, so every coefficient has the bits of the engine's step.
+Every mode, at any length: the steps are the engine's step for PyWavelets'
+modes (QTX_dwt_step.h), over the lanes of the array (_core.wavedec_lanes and
+waverec_lanes). One exception keeps the bits these functions have always
+had: a reconstruction in 'periodization' whose lengths are m, m, 2m, 4m, ...
+up to a power of two runs the component's own inverse steps, on stretches
+turned by N - 1 places (PyWavelets' periodization puts the taps of output j
+at 2j + k + 1 - N, the component's at 2j + k + 2 - 2N). The decomposition
+needs no such path: the new step gives the component's bits there.
 """
 
 from __future__ import annotations
@@ -17,8 +21,9 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _core
-from ._checks import (MAX_LENGTH, ORDERS, axis_index, integer, lane_length, log2, order_from_name,
-                      order_of, pywt_mode, real_array, thread_count, widened)
+from ._checks import (DWT_MODES, MAX_DWT_LENGTH, MAX_LENGTH, MODE_NUMBERS, ORDERS, axis_index, dwt_length,
+                      dwt_mode, integer, log2, order_from_name, order_of, real_array, shortest_signal,
+                      thread_count, widened, _refuse_continuous)
 from ._types import LongDoubleArray, PywtMode, WaveletSpec
 
 # PyWavelets' family names, short and long; only two are offered here.
@@ -53,11 +58,23 @@ class Wavelet:
 
     @property
     def family_name(self) -> str:
+        """'Daubechies', or 'Haar' for haar."""
         return "Haar" if self._name == "haar" else "Daubechies"
 
     @property
     def short_family_name(self) -> str:
+        """'db', or 'haar' for haar."""
         return "haar" if self._name == "haar" else "db"
+
+    @property
+    def family_number(self) -> int:
+        """The number within the family, as PyWavelets counts: N for dbN, 0 for haar."""
+        return 0 if self._name == "haar" else self._order
+
+    @property
+    def number(self) -> int:
+        """The same as family_number, as in PyWavelets."""
+        return self.family_number
 
     @property
     def dec_lo(self) -> LongDoubleArray:
@@ -85,31 +102,58 @@ class Wavelet:
         return self._dec_lo, self._dec_hi, self._rec_lo, self._rec_hi
 
     @property
+    def inverse_filter_bank(self) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray, LongDoubleArray]:
+        """(rec_lo[::-1], rec_hi[::-1], dec_lo[::-1], dec_hi[::-1]): for an
+        orthogonal wavelet the same four filters as filter_bank (dec_lo is
+        rec_lo reversed), as copies."""
+        return (_read_only(self._dec_lo), _read_only(self._dec_hi), _read_only(self._rec_lo), _read_only(self._rec_hi))
+
+    def get_filters_coeffs(self) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray, LongDoubleArray]:
+        """filter_bank, under PyWavelets' old name (with its DeprecationWarning)."""
+        warnings.warn("The `get_filters_coeffs` method is deprecated. Use `filter_bank` attribute instead.",
+                      DeprecationWarning, stacklevel=2)
+        return self.filter_bank
+
+    def get_reverse_filters_coeffs(self) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray,
+                                                  LongDoubleArray]:
+        """inverse_filter_bank, under PyWavelets' old name (with its DeprecationWarning)."""
+        warnings.warn("The `get_reverse_filters_coeffs` method is deprecated. Use `inverse_filter_bank` attribute "
+                      "instead.", DeprecationWarning, stacklevel=2)
+        return self.inverse_filter_bank
+
+    @property
     def dec_len(self) -> int:
+        """Length of the decomposition filters, 2N."""
         return 2 * self._order
 
     @property
     def rec_len(self) -> int:
+        """Length of the reconstruction filters, 2N."""
         return 2 * self._order
 
     @property
     def orthogonal(self) -> bool:
+        """True: the Daubechies wavelets are orthogonal."""
         return True
 
     @property
     def biorthogonal(self) -> bool:
+        """True, as for every orthogonal wavelet."""
         return True
 
     @property
     def symmetry(self) -> str:
+        """'asymmetric'."""
         return "asymmetric"
 
     @property
     def vanishing_moments_psi(self) -> int:
+        """N: the wavelet of dbN is orthogonal to every polynomial of degree below N."""
         return self._order
 
     @property
     def vanishing_moments_phi(self) -> int:
+        """0, as PyWavelets gives it for the Daubechies family."""
         return 0
 
     def wavefun(self, level: int = 8) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray]:
@@ -147,6 +191,13 @@ class Wavelet:
     def __repr__(self) -> str:
         return f"qtxwavelet.Wavelet({self._name!r})"
 
+    def __str__(self) -> str:
+        """PyWavelets' summary of the wavelet."""
+        rows = [("Family name", self.family_name), ("Short name", self.short_family_name),
+                ("Filters length", self.dec_len), ("Orthogonal", self.orthogonal),
+                ("Biorthogonal", self.biorthogonal), ("Symmetry", self.symmetry), ("DWT", True), ("CWT", False)]
+        return "\n".join([f"Wavelet {self._name}"] + [f"  {label + ':':<16}{value}" for label, value in rows])
+
     def __reduce__(self):
         return (Wavelet, (self._name,))
 
@@ -180,20 +231,77 @@ def families(short: bool = True) -> List[str]:
     return [names[0] if short else names[1] for names in _OFFERED_FAMILIES]
 
 
-def dwt_max_level(data_len: int, filter_len: Union[int, str, Wavelet]) -> int:
+class _Modes:
+    """PyWavelets' signal extension modes, as pywt.Modes names them.
+
+    What the samples before the start of x1 ... xn are:
+
+        zero           0  0 | x1 x2 ... xn | 0  0
+        constant      x1 x1 | x1 x2 ... xn | xn xn
+        symmetric     x2 x1 | x1 x2 ... xn | xn xn-1
+        reflect       x3 x2 | x1 x2 ... xn | xn-1 xn-2
+        periodic    xn-1 xn | x1 x2 ... xn | x1 x2
+        smooth        the edge sample plus its distance times the slope there
+        antisymmetric -x2 -x1 | x1 x2 ... xn | -xn -xn-1
+        antireflect   -x3 -x2 | x1 x2 ... xn | -xn-1 -xn-2 (reflected through the edge sample:
+                      2 x1 - x3, 2 x1 - x2 | ...)
+        periodization like periodic, with the fewest coefficients: ceil(n/2) of each kind
+                      (an odd signal gets its last sample once more)
+
+    Each member is PyWavelets' integer for the mode (Modes.symmetric is 1);
+    every function that takes a mode takes a name, a member or the integer.
+    'reflect' and 'antireflect' need two samples or more in every stretch
+    they extend. The modes of the component's own forward() and inverse()
+    are others ("wrap", "zeropad", "symmetric"), with other names.
+    """
+
+    zero = MODE_NUMBERS["zero"]
+    constant = MODE_NUMBERS["constant"]
+    symmetric = MODE_NUMBERS["symmetric"]
+    periodic = MODE_NUMBERS["periodic"]
+    smooth = MODE_NUMBERS["smooth"]
+    periodization = MODE_NUMBERS["periodization"]
+    reflect = MODE_NUMBERS["reflect"]
+    antisymmetric = MODE_NUMBERS["antisymmetric"]
+    antireflect = MODE_NUMBERS["antireflect"]
+    modes = list(DWT_MODES)
+
+    def from_object(self, mode: PywtMode) -> int:
+        """PyWavelets' integer for a mode given by name, member or integer; ValueError for an unknown one."""
+        return MODE_NUMBERS[dwt_mode(mode)]
+
+    def __reduce__(self):
+        return "Modes"
+
+
+Modes = _Modes()
+
+
+def _filter_length(filter_len, name="filter_len"):
+    """A number of taps: an int, a float that is one (as PyWavelets takes
+    10.0), or a wavelet, whose dec_len counts."""
+    if isinstance(filter_len, (float, np.floating)):
+        if not float(filter_len).is_integer():
+            raise ValueError(f"{name} must be an integer, a discrete Wavelet or the name of one, got {filter_len}")
+        return int(filter_len)
+    if isinstance(filter_len, (int, np.integer)) and not isinstance(filter_len, (bool, np.bool_)):
+        return int(filter_len)
+    _refuse_continuous(filter_len, name)
+    return 2 * order_of(filter_len, name)
+
+
+def dwt_max_level(data_len: int, filter_len: Union[int, float, str, Wavelet]) -> int:
     """The deepest level at which some coefficient still escapes the boundary, as PyWavelets reckons it.
 
     floor(log2(data_len / (filter_len - 1))), or 0 when data_len < filter_len - 1.
-    filter_len is a number of taps, or a wavelet (a name, a Wavelet or a
-    pywt.Wavelet), whose dec_len counts.
+    filter_len is a number of taps (an int, or a float such as 10.0 that is
+    one), or a wavelet (a name, a Wavelet or a pywt.Wavelet), whose dec_len
+    counts.
     """
     length = integer(data_len, "data_len")
     if length < 0:
         raise ValueError(f"data_len must be 0 or more, got {length}")
-    if isinstance(filter_len, (int, np.integer)) and not isinstance(filter_len, (bool, np.bool_)):
-        taps = int(filter_len)
-    else:
-        taps = 2 * order_of(filter_len, "filter_len")
+    taps = _filter_length(filter_len)
     if taps < 2:
         raise ValueError(f"filter_len must be 2 or more, got {taps}")
     if length < taps - 1:
@@ -201,112 +309,238 @@ def dwt_max_level(data_len: int, filter_len: Union[int, str, Wavelet]) -> int:
     return log2(length // (taps - 1))
 
 
-def _level(level, length, taps):
+def dwt_coeff_len(data_len: int, filter_len: Union[int, float, str, Wavelet], mode: PywtMode) -> int:
+    """How many coefficients of each kind dwt() gives a signal of data_len samples.
+
+    floor((data_len + filter_len - 1) / 2), or ceil(data_len / 2) in
+    'periodization'. filter_len as for dwt_max_level(); mode a name, a Modes
+    member or an integer.
+    """
+    length = integer(data_len, "data_len")
+    if not 1 <= length <= MAX_DWT_LENGTH:
+        raise ValueError(f"data_len must be 1 to {MAX_DWT_LENGTH}, got {length}")
+    taps = _filter_length(filter_len)
+    if not 1 <= taps <= MAX_DWT_LENGTH:
+        raise ValueError(f"filter_len must be 1 to {MAX_DWT_LENGTH}, got {taps}")
+    return _core.dwt_coeff_len(length, taps, dwt_mode(mode))
+
+
+def _level(level, length, taps, warns=True):
     deepest = dwt_max_level(length, taps)
     if level is None:
         return deepest
     count = integer(level, "level")
     if count < 0:
         raise ValueError(f"level must be 0 or more, got {count}")
-    if count > log2(length):
-        raise ValueError(f"level must be at most log2 of the length, {log2(length)} for a length of "
-                         f"{length}, got {count}")
-    if count > deepest:
+    if count > _MAX_LEVEL:
+        raise ValueError(f"level must be at most {_MAX_LEVEL}, got {count}")
+    if count > deepest and warns:
+        # stacklevel: the caller of wavedec, past _decomposed and this
         warnings.warn(f"Level value of {count} is too high: all coefficients will experience boundary effects.",
-                      UserWarning, stacklevel=3)
+                      UserWarning, stacklevel=4)
     return count
 
 
-def wavedec(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "periodization",
+# Past dwt_max_level the stretches stop shrinking (a signal shorter than the
+# filter gives F/2 coefficients again and again), so a level count has no
+# natural end; this one keeps a mistyped count from filling the memory.
+_MAX_LEVEL = 1000
+
+
+def _decomposed(data, wavelet, mode, level, axis, threads, function):
+    """wavedec's coefficients, [cA_n, cD_n, ..., cD_1], for dwt() too."""
+    order = order_of(wavelet, "wavelet")
+    mode_name = dwt_mode(mode)
+    array = real_array(data, "data")
+    axis_value = axis_index(axis, array.ndim)
+    length = array.shape[axis_value]
+    count = _level(level, length, 2 * order, warns=function == "wavedec")
+    if count > 0:
+        dwt_length(array, axis_value, "data", shortest_signal(mode_name), mode_name)
+    stretch = length
+    for k in range(1, count + 1):
+        if stretch < shortest_signal(mode_name):
+            raise ValueError(f"mode {mode_name!r} needs 2 samples or more in every stretch it extends; at level {k} "
+                             f"the approximation of db{order} has {stretch}")
+        stretch = _core.dwt_coeff_len(stretch, 2 * order, mode_name)
+    return _core.wavedec_lanes(widened(array), axis_value, order, mode_name, count, thread_count(threads))
+
+
+def wavedec(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "symmetric",
             level: Optional[int] = None, axis: int = -1, threads: int = 0) -> List[LongDoubleArray]:
     """Multilevel decomposition: [cA_n, cD_n, cD_n-1, ..., cD_1], as pywt.wavedec.
 
+    Any length, in every mode (a name, a Modes member or its integer).
     level=None means dwt_max_level(len, dec_len); a level above that warns as
-    PyWavelets warns, one above log2(len) is refused. Every lane along `axis`
-    is transformed on its own; `threads` as in forward(). The lengths along
-    the axis are n/2**level, n/2**level, ..., n/2.
+    PyWavelets warns and goes on (below the filter's length the stretches stop
+    shrinking). The lengths along the axis are dwt_coeff_len's, level by
+    level. Every lane along `axis` is transformed on its own; `threads` as in
+    forward().
     """
-    order = order_of(wavelet, "wavelet")
-    pywt_mode(mode)
-    array = real_array(data, "data")
-    axis_value = axis_index(axis, array.ndim)
-    length = lane_length(array, axis_value)
-    count = _level(level, length, 2 * order)
-    coefficients = _core.transform_lanes(widened(array), axis_value, "wavedec", order, "wrap", count, False, True,
-                                         thread_count(threads))
-    bounds = [length >> k for k in range(count, 0, -1)]
-    return np.split(coefficients, bounds, axis=axis_value)
+    return _decomposed(data, wavelet, mode, level, axis, threads, "wavedec")
 
 
-def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mode: PywtMode = "periodization",
+def dwt(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "symmetric", axis: int = -1,
+        threads: int = 0) -> Tuple[LongDoubleArray, LongDoubleArray]:
+    """Single-level decomposition (cA, cD), as pywt.dwt: dwt_coeff_len(n, dec_len, mode) of each.
+
+    Any length of 1 sample or more (2 or more in 'reflect' and 'antireflect'), in every mode.
+    """
+    approximation, detail = _decomposed(data, wavelet, mode, 1, axis, threads, "dwt")
+    return approximation, detail
+
+
+def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mode: PywtMode = "symmetric",
             axis: int = -1, threads: int = 0) -> LongDoubleArray:
     """Multilevel reconstruction from [cA_n, cD_n, ..., cD_1], as pywt.waverec.
 
-    The inverse of wavedec() with the same wavelet. A None among the details
-    (or for cA_n) stands for zeros.
+    The inverse of wavedec() with the same wavelet and mode. An approximation
+    one longer than the next detail loses its last sample first, as in
+    PyWavelets, so a signal of odd length comes back one longer. A None among
+    the details (or for cA_n) stands for zeros.
     """
     order = order_of(wavelet, "wavelet")
-    pywt_mode(mode)
+    mode_name = dwt_mode(mode)
     if not isinstance(coeffs, (list, tuple)):
         raise ValueError("Expected sequence of coefficient arrays.")
     if len(coeffs) < 1:
         raise ValueError("Coefficient list too short (minimum 1 arrays required).")
-    joined, axis_value = _joined(coeffs, axis, "coeffs")
-    return _core.transform_lanes(joined, axis_value, "waverec", order, "wrap", len(coeffs) - 1, True, True,
-                                 thread_count(threads))
-
-
-def dwt(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "periodization", axis: int = -1,
-        threads: int = 0) -> Tuple[LongDoubleArray, LongDoubleArray]:
-    """Single-level decomposition (cA, cD), as pywt.dwt; the length along `axis` is 2 or more."""
-    order = order_of(wavelet, "wavelet")
-    pywt_mode(mode)
-    array = real_array(data, "data")
-    axis_value = axis_index(axis, array.ndim)
-    length = lane_length(array, axis_value, minimum=2)
-    coefficients = _core.transform_lanes(widened(array), axis_value, "dwt", order, "wrap", 1, False, True,
-                                         thread_count(threads))
-    approximation, detail = np.split(coefficients, [length // 2], axis=axis_value)
-    return approximation, detail
+    parts, axis_value = _coefficient_arrays(coeffs, axis, "coeffs")
+    if len(parts) == 1:
+        if parts[0] is None:
+            raise ValueError("coeffs: the one array given is None")
+        return np.array(parts[0], dtype=np.longdouble)
+    _check_lengths(parts, axis_value, order, mode_name, trims=True)
+    return _reconstructed(parts, axis_value, order, mode_name, threads)
 
 
 def idwt(cA: Optional[npt.ArrayLike], cD: Optional[npt.ArrayLike], wavelet: WaveletSpec,
-         mode: PywtMode = "periodization", axis: int = -1, threads: int = 0) -> LongDoubleArray:
-    """Single-level reconstruction from cA and cD, as pywt.idwt; either may be None (zeros)."""
+         mode: PywtMode = "symmetric", axis: int = -1, threads: int = 0) -> LongDoubleArray:
+    """Single-level reconstruction from cA and cD, as pywt.idwt; either may be None (zeros).
+
+    idwt_len samples from m of each: 2m - dec_len + 2, or 2m in 'periodization'.
+    """
     order = order_of(wavelet, "wavelet")
-    pywt_mode(mode)
+    mode_name = dwt_mode(mode)
     if cA is None and cD is None:
         raise ValueError("At least one coefficient parameter must be specified.")
-    joined, axis_value = _joined([cA, cD], axis, "cA and cD")
-    return _core.transform_lanes(joined, axis_value, "idwt", order, "wrap", 1, True, True,
-                                 thread_count(threads))
+    parts, axis_value = _coefficient_arrays([cA, cD], axis, "cA and cD")
+    if cA is not None and cD is not None and parts[0].shape != parts[1].shape:
+        raise ValueError(f"cA and cD must have the same shape, got {parts[0].shape} and {parts[1].shape}")
+    _check_lengths(parts, axis_value, order, mode_name, trims=False)
+    return _reconstructed(parts, axis_value, order, mode_name, threads)
 
 
-def _joined(parts, axis, name):
-    """[cA_n, cD_n, ..., cD_1] (None for zeros) as one longdouble array along
-    the axis, after checking that their lengths are m, m, 2m, 4m, ...; with
-    the axis as an index."""
+def _coefficient_arrays(parts, axis, name):
+    """The parts as arrays (None kept), with the axis as an index, after
+    checking that they agree in every dimension but the axis."""
     given = [None if p is None else real_array(p, name) for p in parts]
-    present = [(i, p) for i, p in enumerate(given) if p is not None]
+    present = [p for p in given if p is not None]
     if not present:
-        raise ValueError(f"{name}: at least one coefficient array must be given, not only None")
-    first, model = present[0]
+        raise ValueError("At least one coefficient parameter must be specified.")
+    model = present[0]
     axis_value = axis_index(axis, model.ndim)
-    shape = list(model.shape)
-    # The length each part must have, from the first one given.
-    unit = model.shape[axis_value] >> max(first - 1, 0)
-    lengths = [unit] + [unit << k for k in range(len(parts) - 1)]
-    pieces = []
-    for part, length in zip(given, lengths):
-        shape[axis_value] = length
-        if part is None:
-            pieces.append(np.zeros(shape, np.longdouble))
+    for part in present:
+        if part.ndim != model.ndim or any(a != b for d, (a, b) in enumerate(zip(part.shape, model.shape))
+                                          if d != axis_value):
+            raise ValueError(f"{name} must agree in every dimension but the axis; got shapes "
+                             f"{[None if p is None else p.shape for p in given]}")
+        dwt_length(part, axis_value, name, 1)
+    return given, axis_value
+
+
+def _check_lengths(parts, axis, order, mode, trims):
+    """Each step's approximation as long as its detail (or, in waverec, one
+    longer), and long enough for a synthesis step."""
+    taps = 2 * order
+    if parts[0] is None and parts[1] is None:
+        raise ValueError("At least one coefficient parameter must be specified.")
+    current = (parts[0] if parts[0] is not None else parts[1]).shape[axis]
+    for level, part in enumerate(parts[1:]):
+        detail = current if part is None else part.shape[axis]
+        if not (current == detail or (trims and current == detail + 1)):
+            raise ValueError(f"coefficient shape mismatch: an approximation of {current} before a detail of "
+                             f"{detail} (item {level + 1} of the list); a step takes as many of each, or one more "
+                             "approximation")
+        if _core.idwt_len(detail, taps, mode) < 1:
+            raise ValueError(f"a synthesis step of db{order} in mode {mode!r} needs {order} coefficients or more of "
+                             f"each kind, got {detail}")
+        current = _core.idwt_len(detail, taps, mode)
+
+
+def _component_layout(parts, axis):
+    """The lengths m, m, 2m, 4m, ... up to a power of two that the component
+    takes, or None."""
+    lengths = [None if p is None else p.shape[axis] for p in parts]
+    unit = next(n >> max(i - 1, 0) for i, n in enumerate(lengths) if n is not None)
+    expected = [unit] + [unit << k for k in range(len(parts) - 1)]
+    total = unit << (len(parts) - 1)
+    if any(n is not None and n != e for n, e in zip(lengths, expected)):
+        return None
+    if total > MAX_LENGTH or total & (total - 1):
+        return None
+    return expected
+
+
+def _reconstructed(parts, axis, order, mode, threads):
+    if mode == "periodization":
+        layout = _component_layout(parts, axis)
+        if layout is not None:
+            shape = list(next(p for p in parts if p is not None).shape)
+            pieces = []
+            for part, length in zip(parts, layout):
+                shape[axis] = length
+                pieces.append(np.zeros(shape, np.longdouble) if part is None else widened(part))
+            joined = np.concatenate(pieces, axis=axis)
+            return _core.transform_lanes(joined, axis, "waverec", order, "wrap", len(parts) - 1, True, True,
+                                         thread_count(threads))
+    return _core.waverec_lanes([None if p is None else widened(p) for p in parts], axis, order, mode,
+                               thread_count(threads))
+
+
+def pad(x: npt.ArrayLike, pad_widths: Union[int, Sequence[int], Sequence[Sequence[int]], npt.ArrayLike],
+        mode: PywtMode) -> LongDoubleArray:
+    """x extended by a mode at both ends of every axis, as pywt.pad, in 80 bits.
+
+    pad_widths as numpy.pad's: an int for every end of every axis, (before,
+    after) for every axis, or ((before_1, after_1), ..., (before_N, after_N)).
+    The values are the ones dwt() reads before and after the signal, so
+    pad(x, (F - 2, F - 2), mode) shows what an analysis step sees. Beyond
+    PyWavelets: the result is numpy.longdouble, whatever x was; a mode is a
+    name, a Modes member or an integer; 'periodic' wraps round the signal
+    however wide the pad (pywt.pad follows numpy's wrap there once a pad
+    exceeds the signal, pywt.dwt wraps as here). As in pywt.pad,
+    'periodization' gives every axis of odd length its last sample once more
+    and then pads it as 'periodic'. Every padded axis needs a sample or more
+    (two in 'reflect' and 'antireflect').
+    """
+    mode_name = dwt_mode(mode)
+    array = real_array(x, "x")
+    widths = np.asarray(pad_widths)
+    if widths.dtype.kind not in "iu" or widths.ndim > 2:
+        raise TypeError(f"pad_widths must be an int, (before, after) or one such pair for each axis, of integers; "
+                        f"got {pad_widths!r}")
+    try:
+        widths = np.broadcast_to(widths, (array.ndim, 2))
+    except ValueError:
+        raise ValueError(f"pad_widths must give one (before, after) or one for each of the {array.ndim} axes, got "
+                         f"{pad_widths!r}") from None
+    if (widths < 0).any():
+        raise ValueError(f"pad_widths must be 0 or more, got {widths.min()}")
+    result = widened(array)
+    for axis, (before, after) in enumerate(widths.tolist()):
+        length = result.shape[axis]
+        step_mode = mode_name
+        if mode_name == "periodization":
+            step_mode = "periodic"
+            if length % 2:
+                result = np.concatenate([result, np.take(result, [-1], axis=axis)], axis=axis)
+                length += 1
+        if before == 0 and after == 0:
             continue
-        if part.ndim != model.ndim or list(part.shape) != shape:
-            got = [None if p is None else p.shape for p in given]
-            raise ValueError(f"{name} must have the lengths m, m, 2m, 4m, ... along the axis and agree in every "
-                             f"other dimension; got shapes {got}")
-        pieces.append(widened(part))
-    joined = np.concatenate(pieces, axis=axis_value) if len(pieces) > 1 else np.array(pieces[0], np.longdouble)
-    lane_length(joined, axis_value)
-    return joined, axis_value
+        dwt_length(result, axis, "x", shortest_signal(mode_name), mode_name)
+        if before + length + after > MAX_DWT_LENGTH:
+            raise ValueError(f"pad_widths must keep every axis at most {MAX_DWT_LENGTH} long, got "
+                             f"{before} + {length} + {after} along axis {axis}")
+        result = _core.pad_lanes(result, axis, step_mode, before, after, 0)
+    return result

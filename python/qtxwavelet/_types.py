@@ -5,18 +5,26 @@ from typing import Literal, Protocol, SupportsIndex, Union
 import numpy as np
 import numpy.typing as npt
 
-# The engine's names (_core.MODES, _core.FAMILIES) spelled out for the type
-# checker, which cannot read them off the module; a test compares the two.
+# The engine's names (_core.MODES, _core.FAMILIES, _core.DWT_MODES) spelled
+# out for the type checker, which cannot read them off the module; a test
+# compares them.
 Mode = Literal["wrap", "zeropad", "symmetric"]
 Family = Literal["daubechies"]
-PywtMode = Literal["periodization"]
+DwtMode = Literal["zero", "constant", "symmetric", "periodic", "smooth", "periodization", "reflect",
+                  "antisymmetric", "antireflect"]
+# A mode of PyWavelets' functions: a name, or a Modes member (an int).
+PywtMode = Union[DwtMode, int]
 LongDoubleArray = npt.NDArray[np.longdouble]
 
 
 class NamedWavelet(Protocol):
-    """A qtxwavelet.Wavelet or a pywt.Wavelet: anything with a Daubechies name."""
+    """A qtxwavelet.Wavelet or a pywt.Wavelet: anything with a Daubechies name.
 
-    name: str
+    Read-only, so that qtxwavelet.Wavelet, whose name is a property without
+    a setter, is one."""
+
+    @property
+    def name(self) -> str: ...
 
 
 WaveletSpec = Union[SupportsIndex, str, NamedWavelet]

@@ -32,9 +32,12 @@ ERRORS = [
     (lambda: forward(np.broadcast_to(0.0, (2**24,)), 2), WaveletError, length_rule(2**24)),
     (lambda: forward(np.broadcast_to(0.0, (2**32,)), 2), WaveletError, length_rule(2**32)),
     (lambda: forward(np.broadcast_to(0.0, (3, 2**24)), 2, axis=0), WaveletError, length_rule(3)),
-    (lambda: qtxwavelet.wavedec(np.zeros(12), "db2"), WaveletError, length_rule(12)),
-    (lambda: qtxwavelet.dwt(np.zeros(1), "db2"), WaveletError, length_rule(1, 2)),
-    (lambda: qtxwavelet.idwt(np.zeros(3), np.zeros(3), "db2"), WaveletError, length_rule(6)),
+    (lambda: qtxwavelet.wavedec(np.zeros(0), "db2", level=1), ValueError,
+     "data must have at least 1 sample along the axis, got 0"),
+    (lambda: qtxwavelet.dwt(np.zeros(1), "db2", mode="reflect"), ValueError,
+     "data must have at least 2 samples along the axis in mode 'reflect', got 1"),
+    (lambda: qtxwavelet.idwt(np.zeros(3), np.zeros(3), "db4"), ValueError,
+     "a synthesis step of db4 in mode 'symmetric' needs 4 coefficients or more of each kind, got 3"),
     (lambda: forward(x4, 0), WaveletError, "order must be 1 to 30, got 0"),
     (lambda: forward(x4, 31), WaveletError, "order must be 1 to 30, got 31"),
     (lambda: inverse(x4, 2**80), WaveletError, f"order must be 1 to 30, got {2**80}"),
@@ -65,18 +68,51 @@ ERRORS = [
     (lambda: forward(x4, 2, threads=-1), ValueError, "threads must be 0 .* or more, got -1"),
     (lambda: forward(x4, 2, threads=-(2**63)), ValueError, f"threads must be 0 .* or more, got {-(2**63)}"),
     (lambda: forward(x4, 2, threads=1.0), TypeError, "threads must be an int"),
-    (lambda: qtxwavelet.wavedec(x4, "db2", mode="symmetric"), ValueError,
-     "mode 'symmetric' is not offered: qtxwavelet computes PyWavelets' transforms in mode 'periodization' only"),
-    (lambda: qtxwavelet.dwt(x4, "db2", mode="wrap"), ValueError, "unknown mode 'wrap'; the one mode offered is 'periodization'"),
+    (lambda: qtxwavelet.dwt(x4, "db2", mode="wrap"), ValueError,
+     "mode must be one of 'zero', 'constant', 'symmetric', .*, not 'wrap'"),
     (lambda: qtxwavelet.wavedec(x4, "db2", level=-1), ValueError, "level must be 0 or more, got -1"),
-    (lambda: qtxwavelet.wavedec(x4, "db1", level=3), ValueError,
-     "level must be at most log2 of the length, 2 for a length of 4, got 3"),
+    (lambda: qtxwavelet.wavedec(x4, "db1", level=1001), ValueError, "level must be at most 1000, got 1001"),
     (lambda: qtxwavelet.waverec(np.zeros(4), "db2"), ValueError, "Expected sequence of coefficient arrays"),
     (lambda: qtxwavelet.waverec([], "db2"), ValueError, "Coefficient list too short"),
-    (lambda: qtxwavelet.waverec([np.zeros(2), np.zeros(2), np.zeros(2)], "db2"), ValueError, "lengths m, m, 2m, 4m"),
-    (lambda: qtxwavelet.idwt(np.zeros((2, 4)), np.zeros((3, 4)), "db2"), ValueError, "agree in every other dimension"),
+    (lambda: qtxwavelet.waverec([np.zeros(2), np.zeros(2), np.zeros(5)], "db2"), ValueError,
+     "coefficient shape mismatch: an approximation of 2 before a detail of 5 \\(item 2 of the list\\)"),
+    (lambda: qtxwavelet.idwt(np.zeros((2, 4)), np.zeros((3, 4)), "db2"), ValueError,
+     "cA and cD must agree in every dimension but the axis"),
+    (lambda: qtxwavelet.idwt(np.zeros((2, 4)), np.zeros((3, 4)), "db2", axis=0), ValueError,
+     "cA and cD must have the same shape, got \\(2, 4\\) and \\(3, 4\\)"),
     (lambda: qtxwavelet.idwt(None, None, "db2"), ValueError, "At least one coefficient parameter must be specified"),
     (lambda: qtxwavelet.dwt_max_level(10, 1), ValueError, "filter_len must be 2 or more, got 1"),
+    # PyWavelets' modes at any length: names, integers, short signals, lists that do not fit
+    (lambda: qtxwavelet.dwt(x4, "db2", mode=9), ValueError, r"mode must be a mode name or an int 0 \.\.\. 8 .*got 9"),
+    (lambda: qtxwavelet.wavedec(x4, "db2", mode=-1), ValueError, "mode must be a mode name .*got -1"),
+    (lambda: qtxwavelet.dwt(x4, "db2", mode=2.0), TypeError, "mode must be a mode name such as 'symmetric', .*not float"),
+    (lambda: qtxwavelet.idwt(x4, x4, "db2", mode=True), TypeError, "not bool"),
+    (lambda: qtxwavelet.Modes.from_object("asym"), ValueError, "mode must be one of 'zero', .*not 'asym'"),
+    (lambda: qtxwavelet.wavedec([1.0], "db2", "antireflect", level=1), ValueError,
+     "data must have at least 2 samples along the axis in mode 'antireflect', got 1"),
+    (lambda: qtxwavelet.wavedec([1.0, 2.0], "haar", "reflect", level=2), ValueError,
+     "mode 'reflect' needs 2 samples or more in every stretch it extends; at level 2 the approximation of db1 has 1"),
+    (lambda: qtxwavelet.waverec([np.zeros(3), np.zeros(3)], "db4"), ValueError,
+     "a synthesis step of db4 in mode 'symmetric' needs 4 coefficients or more of each kind, got 3"),
+    (lambda: qtxwavelet.waverec([np.zeros(4), np.zeros(2)], "db2"), ValueError,
+     "coefficient shape mismatch: an approximation of 4 before a detail of 2"),
+    (lambda: qtxwavelet.waverec([None, None], "db2"), ValueError, "At least one coefficient parameter must be specified"),
+    (lambda: qtxwavelet.waverec([None], "db2"), ValueError, "At least one coefficient parameter must be specified"),
+    (lambda: qtxwavelet.idwt(np.zeros(0), np.zeros(0), "db2"), ValueError,
+     "cA and cD must have at least 1 sample along the axis, got 0"),
+    (lambda: qtxwavelet.wavedec(np.broadcast_to(0.0, (2**31,)), "db2"), ValueError,
+     "data must have at most 1073741824 samples along the axis, got 2147483648"),
+    (lambda: qtxwavelet.dwt_coeff_len(0, 4, "zero"), ValueError, "data_len must be 1 to 1073741824, got 0"),
+    (lambda: qtxwavelet.dwt_coeff_len(10, 4, "foo"), ValueError, "mode must be one of .*not 'foo'"),
+    (lambda: qtxwavelet.dwt_max_level(16, 3.3), ValueError,
+     "filter_len must be an integer, a discrete Wavelet or the name of one, got 3.3"),
+    (lambda: qtxwavelet.dwt(x4, "morl"), ValueError, "wavelet must be a discrete wavelet; 'morl' is a continuous one"),
+    (lambda: qtxwavelet.dwt_max_level(16, "cmor1.5-1.0"), ValueError, "'cmor1.5-1.0' is a continuous one"),
+    (lambda: qtxwavelet.pad(x4, -1, "zero"), ValueError, "pad_widths must be 0 or more, got -1"),
+    (lambda: qtxwavelet.pad(x4, 1.5, "zero"), TypeError, "pad_widths must be an int, \\(before, after\\)"),
+    (lambda: qtxwavelet.pad(x4, ((1, 2), (3, 4)), "zero"), ValueError, "pad_widths must give one \\(before, after\\)"),
+    (lambda: qtxwavelet.pad([5.0], 2, "reflect"), ValueError, "x must have at least 2 samples along the axis in mode 'reflect'"),
+    (lambda: qtxwavelet.pad(np.zeros(4), 2**30, "zero"), ValueError, "pad_widths must keep every axis at most 1073741824"),
     (lambda: qtxwavelet.wavelist("xyz"), ValueError, "Invalid short family name 'xyz'"),
     (lambda: basis(2, 0), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 0"),
     (lambda: basis(2, 1025), ValueError, r"index must lie in 1 \.\.\. size \(1024\), not 1025"),
@@ -129,12 +165,23 @@ def test_a_mistyped_keyword_is_named_and_the_data_is_not_printed(call):
 
 def test_levels_beyond_the_boundary_warn_as_pywavelets_warns():
     with pytest.warns(UserWarning, match="^Level value of 3 is too high: all coefficients will experience boundary effects.$"):
-        result = qtxwavelet.wavedec(np.zeros(16), "db4", level=3)
+        result = qtxwavelet.wavedec(np.zeros(16), "db4", "periodization", level=3)
     assert [len(c) for c in result] == [2, 2, 4, 8]
     import warnings
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         qtxwavelet.wavedec(np.zeros(16), "db4", level=1)  # dwt_max_level(16, 8) is 1
+        qtxwavelet.dwt(np.zeros(3), "db4")  # dwt() never warns, as in PyWavelets
+
+
+def test_continuous_wavelet_objects_are_refused_with_a_value_error():
+    import pywt
+
+    for wavelet in (pywt.DiscreteContinuousWavelet("morl"), pywt.ContinuousWavelet("gaus3")):
+        with pytest.raises(ValueError, match="is a continuous one"):
+            qtxwavelet.wavedec(x4, wavelet)
+        with pytest.raises(ValueError, match="is a continuous one"):
+            qtxwavelet.dwt_max_level(16, wavelet)
 
 
 def test_rejected_settings_leave_the_component_as_it_was():

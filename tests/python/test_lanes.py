@@ -8,6 +8,8 @@ import pytest
 import qtxwavelet
 from extended_bits import first_difference
 
+PER = "periodization"
+
 
 def component_inverse(c, order, levels, mode):
     """The inverse as component steps: stretch n/2**(levels-1) first, each
@@ -46,11 +48,21 @@ CALLS = {
     "forward": lambda a, axis, t: qtxwavelet.forward(a, 6, levels=4, axis=axis, threads=t),
     "inverse": lambda a, axis, t: qtxwavelet.inverse(a, 6, axis=axis, threads=t),
     "forward symmetric": lambda a, axis, t: qtxwavelet.forward(a, 3, mode="symmetric", axis=axis, threads=t),
-    "wavedec": lambda a, axis, t: np.concatenate(qtxwavelet.wavedec(a, "db6", level=3, axis=axis, threads=t), axis=axis),
+    "wavedec": lambda a, axis, t: np.concatenate(qtxwavelet.wavedec(a, "db6", PER, level=3, axis=axis, threads=t),
+                                                 axis=axis),
     "waverec": lambda a, axis, t: qtxwavelet.waverec(
-        np.split(a, [a.shape[axis] >> k for k in (3, 2, 1)], axis=axis), "db6", axis=axis, threads=t),
-    "dwt": lambda a, axis, t: np.concatenate(qtxwavelet.dwt(a, "db10", axis=axis, threads=t), axis=axis),
-    "idwt": lambda a, axis, t: qtxwavelet.idwt(*np.split(a, 2, axis=axis), "db10", axis=axis, threads=t),
+        np.split(a, [a.shape[axis] >> k for k in (3, 2, 1)], axis=axis), "db6", PER, axis=axis, threads=t),
+    "dwt": lambda a, axis, t: np.concatenate(qtxwavelet.dwt(a, "db10", PER, axis=axis, threads=t), axis=axis),
+    "idwt": lambda a, axis, t: qtxwavelet.idwt(*np.split(a, 2, axis=axis), "db10", PER, axis=axis, threads=t),
+    # the other modes' steps, whose lengths differ from the lane's
+    "wavedec smooth": lambda a, axis, t: np.concatenate(
+        qtxwavelet.wavedec(a, "db6", "smooth", level=4, axis=axis, threads=t), axis=axis),
+    "waverec symmetric": lambda a, axis, t: qtxwavelet.waverec(
+        qtxwavelet.wavedec(a, "db3", level=3, axis=axis, threads=t), "db3", axis=axis, threads=t),
+    "idwt antireflect": lambda a, axis, t: qtxwavelet.idwt(*np.split(a, 2, axis=axis), "db10", "antireflect",
+                                                           axis=axis, threads=t),
+    "pad reflect": lambda a, axis, t: qtxwavelet.pad(a, [(3, 7) if d == axis % a.ndim else (0, 0)
+                                                         for d in range(a.ndim)], "reflect"),
 }
 
 
@@ -71,8 +83,9 @@ def test_every_lane_along_any_axis_has_the_bits_of_a_1d_call(name):
         expected = np.stack([call(lane, -1, 1) for lane in lanes_of(np.asarray(array, np.longdouble), axis)])
         for threads in (1, 2, 3, 0):
             result = call(array, axis, threads)
-            assert result.shape == array.shape, what
+            assert result.shape[:axis % array.ndim] == array.shape[:axis % array.ndim], what
             got = lanes_of(result, axis)
+            assert got.shape == expected.shape, what
             assert first_difference(got.ravel(), expected.ravel()) is None, (what, threads)
 
 
@@ -89,6 +102,7 @@ def test_arrays_without_lanes_and_lanes_of_one():
     x = np.arange(5.0).reshape(5, 1)
     assert first_difference(qtxwavelet.forward(x, 3, axis=1).ravel(), np.arange(5.0)) is None
     assert [a.shape for a in qtxwavelet.wavedec(np.ones((2, 1)), "db2")] == [(2, 1)]
+    assert [a.shape for a in qtxwavelet.wavedec(np.ones((0, 5)), "db2", level=2)] == [(0, 3), (0, 3), (0, 4)]
 
 
 def test_inputs_are_never_changed():

@@ -1,7 +1,9 @@
 """PyWavelets' interface against PyWavelets itself (Debian's python3-pywt, in
-double precision): every coefficient stands where PyWavelets puts it and,
-rounded to double, agrees within PyWavelets' own rounding; and the 80-bit
-values are the engine's steps on the rotated stretches, to the bit."""
+double precision), in mode 'periodization' at the lengths the component
+takes: every coefficient stands where PyWavelets puts it and, rounded to
+double, agrees within PyWavelets' own rounding; and the 80-bit values are
+the engine's steps on the rotated stretches, to the bit, as they were before
+the other modes came. test_pywt_modes.py sweeps every mode and length."""
 
 import warnings
 
@@ -13,6 +15,7 @@ import qtxwavelet
 from extended_bits import first_difference
 
 ORDERS = range(1, 31)
+PER = "periodization"
 TOLERANCE = 1e-14  # relative to the largest magnitude in the result
 
 
@@ -46,13 +49,14 @@ def test_wavedec_and_waverec_agree_with_pywavelets_at_every_length_and_level(ord
         for level in levels:
             what = f"{name}, length 2**{log_length}, level {level}"
             theirs = pywt_quietly(pywt.wavedec, x, name, mode="periodization", level=level)
-            ours = pywt_quietly(qtxwavelet.wavedec, x, name, level=level)
+            ours = pywt_quietly(qtxwavelet.wavedec, x, name, mode="periodization", level=level)
             assert [len(a) for a in ours] == [len(b) for b in theirs], what
             assert_close(np.concatenate(ours), np.concatenate(theirs), what)
             # both reconstructions, from both sets of coefficients
-            assert_close(qtxwavelet.waverec(theirs, name), pywt.waverec(theirs, name, mode="periodization"), what)
-            assert_close(qtxwavelet.waverec(ours, name), x, what)
-        default = qtxwavelet.wavedec(x, name)
+            assert_close(qtxwavelet.waverec(theirs, name, "periodization"),
+                         pywt.waverec(theirs, name, mode="periodization"), what)
+            assert_close(qtxwavelet.waverec(ours, name, "periodization"), x, what)
+        default = qtxwavelet.wavedec(x, name, "periodization")
         assert len(default) == deepest + 1
 
 
@@ -62,27 +66,39 @@ def test_dwt_and_idwt_agree_with_pywavelets(order):
     for log_length in (1, 2, 5, 12):
         x = signal(2**log_length, order + log_length)
         cA, cD = pywt.dwt(x, name, mode="periodization")
-        ours = qtxwavelet.dwt(x, name)
+        ours = qtxwavelet.dwt(x, name, "periodization")
         assert_close(ours[0], cA, name)
         assert_close(ours[1], cD, name)
-        assert_close(qtxwavelet.idwt(cA, cD, name), pywt.idwt(cA, cD, name, mode="periodization"), name)
-        assert_close(qtxwavelet.idwt(None, cD, name), pywt.idwt(None, cD, name, mode="periodization"), name)
-        assert_close(qtxwavelet.idwt(cA, None, name), pywt.idwt(cA, None, name, mode="periodization"), name)
+        for a, d in ((cA, cD), (None, cD), (cA, None)):
+            assert_close(qtxwavelet.idwt(a, d, name, "periodization"), pywt.idwt(a, d, name, mode="periodization"),
+                         name)
 
 
 def test_none_details_in_waverec_are_zeros_as_in_pywavelets():
     x = signal(64, 7)
     coefficients = pywt.wavedec(x, "db3", mode="periodization", level=3)
     coefficients[2] = None
-    assert_close(qtxwavelet.waverec(coefficients, "db3"), pywt.waverec(coefficients, "db3", mode="periodization"), "")
+    assert_close(qtxwavelet.waverec(coefficients, "db3", "periodization"),
+                 pywt.waverec(coefficients, "db3", mode="periodization"), "")
 
 
 @pytest.mark.parametrize("name", [f"db{n}" for n in ORDERS] + ["haar"])
 def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
     ours, theirs = qtxwavelet.Wavelet(name), pywt.Wavelet(name)
-    for attribute in ("name", "family_name", "short_family_name", "dec_len", "rec_len", "orthogonal",
-                      "biorthogonal", "symmetry", "vanishing_moments_psi", "vanishing_moments_phi"):
+    for attribute in ("name", "family_name", "short_family_name", "family_number", "number", "dec_len", "rec_len",
+                      "orthogonal", "biorthogonal", "symmetry", "vanishing_moments_psi", "vanishing_moments_phi"):
         assert getattr(ours, attribute) == getattr(theirs, attribute), attribute
+    assert str(ours) == str(theirs)
+    for mine, pywts in zip(ours.inverse_filter_bank, theirs.inverse_filter_bank):
+        assert_close(mine, np.array(pywts), "inverse_filter_bank")
+    for getter in ("get_filters_coeffs", "get_reverse_filters_coeffs"):
+        with pytest.warns(DeprecationWarning, match=f"The `{getter}` method is deprecated"):
+            mine = getattr(ours, getter)()
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            pywts = getattr(theirs, getter)()
+        for a, b in zip(mine, pywts):
+            assert_close(a, np.array(b), getter)
     for attribute in ("dec_lo", "dec_hi", "rec_lo", "rec_hi"):
         assert_close(getattr(ours, attribute), np.array(getattr(theirs, attribute)), attribute)
     for mine, pywts in zip(ours.filter_bank, theirs.filter_bank):
@@ -90,6 +106,13 @@ def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
     for level in (1, 3, 8):
         for part, mine, pywts in zip(("phi", "psi", "x"), ours.wavefun(level=level), theirs.wavefun(level=level)):
             assert_close(mine, pywts, f"{name} wavefun({level}) {part}")
+
+
+def test_every_wavelet_property_and_method_has_a_docstring():
+    for name, member in vars(qtxwavelet.Wavelet).items():
+        if isinstance(member, property) or (callable(member) and not name.startswith("_")):
+            assert (member.__doc__ or "").strip(), name
+    assert qtxwavelet.Modes.__doc__ and qtxwavelet.Modes.from_object.__doc__
 
 
 def test_wavefun_default_level_and_its_limits():
@@ -139,8 +162,7 @@ def test_signatures_are_pywavelets_with_threads_added():
         theirs = list(theirs)
         assert [p.name for p in ours[: len(theirs)]] == [p.name for p in theirs], name
         for mine, pywts in zip(ours, theirs):
-            if mine.name != "mode":
-                assert mine.default == pywts.default, (name, mine.name)
+            assert mine.default == pywts.default, (name, mine.name)
         assert [p.name for p in ours[len(theirs):]] == ["threads"], name
         assert ours[-1].default == 0
 
@@ -173,13 +195,13 @@ def engine_steps(x, order, level, inverse):
 def test_the_80_bit_values_are_the_engines_steps(order, length, level):
     x = np.sin(np.arange(length, dtype=np.longdouble) * np.longdouble(0.7)) / np.longdouble(3)
     expected = engine_steps(x, order, level, inverse=False)
-    ours = np.concatenate(qtxwavelet.wavedec(x, order, level=level))
+    ours = np.concatenate(qtxwavelet.wavedec(x, order, PER, level=level))
     assert first_difference(ours, expected) is None, first_difference(ours, expected)
-    split = qtxwavelet.wavedec(x, order, level=level)
+    split = qtxwavelet.wavedec(x, order, PER, level=level)
     back = engine_steps(expected, order, level, inverse=True)
-    assert first_difference(qtxwavelet.waverec(split, order), back) is None
+    assert first_difference(qtxwavelet.waverec(split, order, PER), back) is None
     if level >= 1:
-        cA, cD = qtxwavelet.dwt(x, order)
+        cA, cD = qtxwavelet.dwt(x, order, PER)
         one = engine_steps(x, order, 1, inverse=False)
         assert first_difference(np.concatenate([cA, cD]), one) is None
-        assert first_difference(qtxwavelet.idwt(cA, cD, order), engine_steps(one, order, 1, inverse=True)) is None
+        assert first_difference(qtxwavelet.idwt(cA, cD, order, PER), engine_steps(one, order, 1, inverse=True)) is None

@@ -42,6 +42,28 @@ def test_mypy_finds_the_package_consistent(tmp_path):
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+# What a caller writes: a qtxwavelet.Wavelet, a Modes member, a name.
+CALLER = """
+import numpy as np
+import qtxwavelet
+
+wavelet = qtxwavelet.Wavelet("db4")
+x = np.zeros(100)
+cA, cD = qtxwavelet.dwt(x, wavelet)
+coefficients = qtxwavelet.wavedec(x, wavelet, mode=qtxwavelet.Modes.smooth, level=2)
+y = qtxwavelet.waverec(coefficients, wavelet, "antireflect")
+z = qtxwavelet.idwt(cA, None, "db4", qtxwavelet.Modes.from_object("zero"))
+padded = qtxwavelet.pad(x, ((2, 3),), "reflect")
+count: int = qtxwavelet.dwt_coeff_len(100, wavelet, "periodization") + qtxwavelet.dwt_max_level(100, 8)
+"""
+
+
+def test_mypy_takes_what_a_caller_writes(tmp_path):
+    (tmp_path / "caller.py").write_text(CALLER, encoding="utf-8")
+    result = run_tool(["mypy", *MYPY_CHECKS, "caller.py"], tmp_path)
+    assert result.returncode == 0, result.stdout + result.stderr
+
+
 def stub_functions():
     for node in STUB.body:
         if isinstance(node, ast.FunctionDef):
@@ -66,12 +88,13 @@ def test_the_stub_names_the_parameters_of_the_module(name, node):
 def test_the_type_aliases_spell_the_engines_names():
     assert typing.get_args(_types.Mode) == _core.MODES
     assert typing.get_args(_types.Family) == _core.FAMILIES
+    assert typing.get_args(_types.DwtMode) == _core.DWT_MODES
 
 
 def test_the_package_shows_what_it_offers_and_its_signatures():
     assert {n for n in dir(qtxwavelet) if not n.startswith("_")} == set(qtxwavelet.__all__)
     text = pydoc.render_doc(qtxwavelet.wavedec, renderer=pydoc.plaintext)
-    assert "wavedec(data: 'npt.ArrayLike', wavelet: 'WaveletSpec', mode: 'PywtMode' = 'periodization'" in text
+    assert "wavedec(data: 'npt.ArrayLike', wavelet: 'WaveletSpec', mode: 'PywtMode' = 'symmetric'" in text
     text = pydoc.render_doc(qtxwavelet.Wavelet1D, renderer=pydoc.plaintext)
     assert "transform(self, levels: 'int', inverse: 'bool' = False) -> 'None'" in text
     assert " |  order\n |      Order N of the Daubechies filters, 1 ... 30 (2N taps)." in text

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Times qtxwavelet's PyWavelets interface against PyWavelets itself.
+
+wavedec (and waverec of its result) of 64 lanes of 10^5 samples along the
+last axis, db4 and db20, mode 'symmetric', to dwt_max_level: qtxwavelet on
+one thread and on all the CPUs the process may use, PyWavelets (in double
+precision, on one thread, as it always runs). The contenders alternate
+within each repetition, the order rotating, in one process; every figure is
+min - median - max over the repetitions, since the speed of a shared machine
+wanders. qtxwavelet's input is numpy.longdouble already, PyWavelets' float64,
+so no widening is timed. Usage (after a build that made the module):
+
+    PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
+"""
+
+import gc
+import os
+import statistics
+import sys
+import time
+import warnings
+
+import numpy as np
+import pywt
+
+import qtxwavelet
+
+LANES = 64
+LENGTH = 10**5
+MODE = "symmetric"
+REPS = int(sys.argv[1]) if len(sys.argv) > 1 else 7
+
+
+def timed(run):
+    gc.collect()
+    start = time.perf_counter()
+    run()
+    return time.perf_counter() - start
+
+
+def alternate(contenders, reps):
+    names = list(contenders)
+    for name in names:
+        contenders[name]()
+    results = {name: [] for name in names}
+    for rep in range(reps):
+        shift = rep % len(names)
+        for name in names[shift:] + names[:shift]:
+            results[name].append(timed(contenders[name]))
+    return results
+
+
+def spread(times):
+    ms = sorted(1000 * t for t in times)
+    return f"{ms[0]:7.1f} - {statistics.median(ms):7.1f} - {ms[-1]:7.1f} ms"
+
+
+def main():
+    cpus = len(os.sched_getaffinity(0))
+    rng = np.random.default_rng(1)
+    doubles = rng.standard_normal((LANES, LENGTH))
+    extended = doubles.astype(np.longdouble)
+    print(f"{LANES} lanes of {LENGTH} samples, mode {MODE!r}, {REPS} repetitions, {cpus} CPUs")
+    warnings.simplefilter("ignore", UserWarning)
+    for wavelet in ("db4", "db20"):
+        theirs = pywt.wavedec(doubles, wavelet, MODE)
+        ours = qtxwavelet.wavedec(extended, wavelet, MODE)
+        contenders = {
+            "wavedec PyWavelets": lambda: pywt.wavedec(doubles, wavelet, MODE),
+            "wavedec qtxwavelet, 1 thread": lambda: qtxwavelet.wavedec(extended, wavelet, MODE, threads=1),
+            f"wavedec qtxwavelet, {cpus} threads": lambda: qtxwavelet.wavedec(extended, wavelet, MODE),
+            "waverec PyWavelets": lambda: pywt.waverec(theirs, wavelet, MODE),
+            "waverec qtxwavelet, 1 thread": lambda: qtxwavelet.waverec(ours, wavelet, MODE, threads=1),
+            f"waverec qtxwavelet, {cpus} threads": lambda: qtxwavelet.waverec(ours, wavelet, MODE),
+        }
+        results = alternate(contenders, REPS)
+        print(f"\n{wavelet}, {len(ours) - 1} levels")
+        for name, times in results.items():
+            kind = name.split()[0]
+            base = statistics.median(results[f"{kind} PyWavelets"])
+            ratio = base / statistics.median(times)
+            print(f"  {name:34} {spread(times)}   {ratio:5.2f}x PyWavelets' speed (medians)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+#include "lanes.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "released_gil.h"
+
+namespace qtxpy {
+
+LaneStarts::LaneStarts(const py::array& array, int axis) {
+    for (int d = 0; d < array.ndim(); ++d) {
+        if (d == axis) continue;
+        shape_.push_back(array.shape(d));
+        strides_.push_back(array.strides(d));
+    }
+}
+
+py::ssize_t LaneStarts::Count() const {
+    py::ssize_t count = 1;
+    for (const py::ssize_t extent : shape_) count *= extent;
+    return count;
+}
+
+py::ssize_t LaneStarts::ByteOffset(py::ssize_t lane) const {
+    py::ssize_t offset = 0;
+    for (std::size_t d = shape_.size(); d-- > 0;) {
+        offset += (lane % shape_[d]) * strides_[d];
+        lane /= shape_[d];
+    }
+    return offset;
+}
+
+int WorkerCount(int threads, py::ssize_t lanes, std::int64_t products) {
+    return static_cast<int>(std::max<std::int64_t>(
+        1, std::min<std::int64_t>({threads, lanes, products / kMinWorkerProducts})));
+}
+
+void LaneTeam::RunOne(const std::function<void()>& worker) noexcept {
+    try {
+        worker();
+    } catch (...) {
+        const std::lock_guard lock(failureLock_);
+        if (!failure_) failure_ = std::current_exception();
+        failed_ = true;
+    }
+}
+
+void LaneTeam::Run(int workers, const std::function<void()>& worker) {
+    if (lanes_ == 0) return;
+    {
+        const ReleasedGil nogil;
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < workers; ++i) {
+            try {
+                helpers.emplace_back([this, &worker] { RunOne(worker); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads: the lanes wait for the others
+            }
+        }
+        RunOne(worker);
+        for (std::thread& helper : helpers) helper.join();
+    }
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+}  // namespace qtxpy

@@ -1,0 +1,310 @@
+"""PyWavelets' transforms in every mode, at any length, against three
+references: PyWavelets itself (Debian's python3-pywt, in double precision),
+within 1e-14 of the largest magnitude involved; a plain long double
+definition of the same steps (extend, convolve, keep every other sum),
+written here in numpy.longdouble, within a few 80-bit units of each sum's
+condition (the sum of |terms|); and the round trip waverec(wavedec(x)),
+which gives x back within a few 80-bit units in every mode, length and
+depth.
+
+PyWavelets 1.1.1 never returns from a step over a single sample in
+'reflect' or 'antireflect', so those cases are never handed to it; here
+they raise a ValueError at once, which is checked instead."""
+
+import warnings
+
+import numpy as np
+import pytest
+import pywt
+
+import qtxwavelet
+from qtxwavelet import _core
+
+MODES = _core.DWT_MODES
+MIRRORS = ("reflect", "antireflect")
+ORDERS = (1, 2, 4, 10, 20, 30)
+# All of 1 ... 64, then a stride, the lengths round 2^k, and odd ones, to 1100.
+LENGTHS = sorted(set(range(1, 65)) | set(range(71, 1101, 97))
+                 | {2**k + d for k in range(7, 11) for d in (-1, 0, 1)} | {1099, 1100})
+LANES = 3  # signals transformed together, one lane each
+TOLERANCE = 1e-14
+EPS = np.finfo(np.longdouble).eps
+# A sum of F products, each rounded, then F sums, each rounded: its error is
+# at most about F units of its |terms|; in practice a handful.
+UNITS = 4
+
+
+def signals(length, seed):
+    rng = np.random.default_rng(seed)
+    return rng.standard_normal((LANES, length))
+
+
+def stretches(length, order, mode, level):
+    """The lengths each level's step reads, the signal's first."""
+    result = [length]
+    for _ in range(level):
+        result.append(pywt.dwt_coeff_len(result[-1], 2 * order, mode))
+    return result[:-1]
+
+
+def hangs_pywavelets(length, order, mode, level):
+    return mode in MIRRORS and min(stretches(length, order, mode, level), default=2) < 2
+
+
+def levels_for(length, order):
+    deepest = pywt.dwt_max_level(length, 2 * order)
+    if length <= 64:
+        return [None, *range(0, deepest + 3)]
+    return [None, 1, deepest, deepest + 2]
+
+
+def quietly(function, *args, **kwargs):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", UserWarning)
+        return function(*args, **kwargs)
+
+
+def largest(*arrays):
+    return max(max(float(np.max(np.abs(np.asarray(a, dtype=float)), initial=0)) for a in arrays), 1e-300)
+
+
+def read_by_the_steps(signal, coefficients, taps, mode):
+    """The condition of what the steps read past each stretch, the scale of
+    PyWavelets' rounding there: 'smooth' reads x0 + k (x0 - x1) for k up to
+    F - 2, whose |terms| add up to |x0| + k (|x0| + |x1|); 'antireflect'
+    reads 2 x0 - xk. The approximations are those the steps read, level by
+    level (from the coefficients, by idwt)."""
+    if mode not in ("smooth", "antireflect"):
+        return []
+    approximations = [signal, coefficients[0]]
+    for detail in coefficients[1:-1]:
+        approximations.append(qtxwavelet.idwt(approximations[-1][..., : detail.shape[-1]], detail, taps // 2, mode))
+    reach = taps - 2
+    sizes = []
+    for a in (np.abs(np.asarray(a, dtype=float)) for a in approximations if a.shape[-1] > 1):
+        for edge, inner in ((a[..., 0], a[..., 1]), (a[..., -1], a[..., -2])):
+            sizes.append(edge + reach * (edge + inner) if mode == "smooth" else 2 * edge + np.max(a, axis=-1))
+    return sizes
+
+
+def assert_close(ours, theirs, scale, what):
+    assert ours.dtype == np.longdouble, what
+    assert ours.shape == theirs.shape, what
+    error = float(np.max(np.abs(ours - theirs), initial=0)) / scale
+    assert error <= TOLERANCE, f"{what}: {error:.3e} of the largest magnitude"
+
+
+# ------------------------------------------------------------ PyWavelets
+
+@pytest.mark.parametrize("mode", MODES)
+def test_every_length_order_and_level_agrees_with_pywavelets(mode):
+    for order in ORDERS:
+        name = f"db{order}"
+        for length in LENGTHS:
+            x = signals(length, length * 31 + order)
+            for level in levels_for(length, order):
+                what = f"{mode}, {name}, length {length}, level {level}"
+                depth = pywt.dwt_max_level(length, 2 * order) if level is None else level
+                if hangs_pywavelets(length, order, mode, depth):
+                    with pytest.raises(ValueError, match="2 samples"):
+                        quietly(qtxwavelet.wavedec, x, name, mode, level)
+                    continue
+                theirs = quietly(pywt.wavedec, x, name, mode, level)
+                ours = quietly(qtxwavelet.wavedec, x, name, mode, level)
+                assert [c.shape for c in ours] == [c.shape for c in theirs], what
+                scale = largest(x, *theirs, *read_by_the_steps(x, ours, 2 * order, mode))
+                for a, b in zip(ours, theirs):
+                    assert_close(a, b, scale, what)
+                assert_close(qtxwavelet.waverec(theirs, name, mode), pywt.waverec(theirs, name, mode),
+                             scale, what + ", waverec")
+
+
+@pytest.mark.parametrize("mode", MODES)
+def test_dwt_and_idwt_with_none_agree_with_pywavelets(mode):
+    for order in ORDERS:
+        name = f"db{order}"
+        for length in LENGTHS[:: 3]:
+            if mode in MIRRORS and length < 2:
+                with pytest.raises(ValueError, match=f"at least 2 samples along the axis in mode '{mode}', got 1"):
+                    qtxwavelet.dwt(signals(length, 1), name, mode)
+                continue
+            x = signals(length, length + order).T  # along axis 0 this time
+            cA, cD = pywt.dwt(x, name, mode, axis=0)
+            ours = qtxwavelet.dwt(x, name, mode, axis=0)
+            scale = largest(x, cA, cD)
+            what = f"{mode}, {name}, length {length}"
+            assert_close(ours[0], cA, scale, what)
+            assert_close(ours[1], cD, scale, what)
+            for a, d in ((cA, cD), (None, cD), (cA, None)):
+                assert_close(qtxwavelet.idwt(a, d, name, Modes_of(mode), axis=0),
+                             pywt.idwt(a, d, name, mode, axis=0), scale, what + ", idwt")
+
+
+def Modes_of(mode):
+    """The mode as PyWavelets' integer, the way a caller may give it."""
+    return getattr(qtxwavelet.Modes, mode)
+
+
+def test_modes_and_lengths_are_pywavelets():
+    assert qtxwavelet.Modes.modes == pywt.Modes.modes
+    for mode in pywt.Modes.modes:
+        assert getattr(qtxwavelet.Modes, mode) == getattr(pywt.Modes, mode)
+        assert qtxwavelet.Modes.from_object(mode) == pywt.Modes.from_object(mode)
+        assert qtxwavelet.Modes.from_object(getattr(pywt.Modes, mode)) == getattr(pywt.Modes, mode)
+    for old in ("zpd", "cpd", "sym", "ppd", "sp1", "per"):
+        with pytest.warns(DeprecationWarning, match=f"^{old} has been renamed to "):
+            number = qtxwavelet.Modes.from_object(old)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            assert number == pywt.Modes.from_object(old)
+    for length in (1, 2, 3, 7, 8, 1000, 1001):
+        for taps in (1, 2, 3, 8, 60, 61, pywt.Wavelet("db5"), 10.0):
+            for mode in pywt.Modes.modes:
+                assert qtxwavelet.dwt_coeff_len(length, taps, mode) == pywt.dwt_coeff_len(length, taps, mode)
+    assert qtxwavelet.dwt_coeff_len(9, "db7", "zero") == pywt.dwt_coeff_len(9, 14, "zero")
+    assert qtxwavelet.dwt_max_level(16, 10.0) == pywt.dwt_max_level(16, 10.0) == 0
+    assert qtxwavelet.dwt_max_level(1000, 7.0) == pywt.dwt_max_level(1000, 7.0)
+
+
+def test_pad_is_pywavelets_where_the_pad_is_at_most_the_signal():
+    # pywt.pad's 'smooth' is broken in 1.1.1 on one sample, and 'smooth' and
+    # 'antisymmetric' wherever one side gets no pad; past a whole signal its 'periodic' follows numpy's
+    # wrap, not the modular wrap of its own dwt (which pad follows here).
+    for mode in MODES:
+        for length in range(1, 12):
+            if length < (2 if mode in MIRRORS else 1) or (mode == "smooth" and length == 1):
+                continue
+            x = signals(length, length)[0]
+            for before, after in ((0, 0), (1, 0), (0, 3), (length, length), (length // 2 + 1, length), (2, 1)):
+                if mode in ("smooth", "antisymmetric") and 0 in (before, after):
+                    continue
+                ours = qtxwavelet.pad(x, (before, after), mode)
+                theirs = pywt.pad(x, (before, after), mode)
+                assert_close(ours, theirs, largest(x, theirs), f"{mode}, {length}, {before} {after}")
+        grid = signals(5, 9)[:, :3]
+        for widths in (1, ((1, 2), (2, 3)), ((2, 1),)):
+            assert_close(qtxwavelet.pad(grid, widths, mode), pywt.pad(grid, widths, mode), largest(grid), mode)
+
+
+# ------------------------------------------------------ the plain definition
+
+def extended(x, mode, before, count):
+    """Samples -before ... count-before-1 of x (one lane, longdouble) as the
+    mode extends it: an index formula for each mode but antireflect, whose
+    reflections through the edge sample go round by round."""
+    n = len(x)
+    p = np.arange(count) - before
+    inside = (p >= 0) & (p < n)
+    if mode == "zero":
+        return np.where(inside, x[np.clip(p, 0, n - 1)], np.longdouble(0))
+    if mode == "constant":
+        return x[np.clip(p, 0, n - 1)]
+    if mode in ("symmetric", "antisymmetric"):
+        i = p % (2 * n)
+        mirrored = i >= n
+        values = x[np.where(mirrored, 2 * n - 1 - i, i)]
+        return np.where(mirrored, -values, values) if mode == "antisymmetric" else values
+    if mode in ("periodic", "periodization"):
+        return x[p % n]
+    if mode == "reflect":
+        i = p % (2 * n - 2)
+        return x[np.where(i < n, i, 2 * n - 2 - i)]
+    if mode == "smooth":
+        values = x[np.clip(p, 0, n - 1)].copy()
+        if n > 1:
+            ahead, behind = p < 0, p >= n
+            values[ahead] = x[0] + (-p[ahead]).astype(np.longdouble) * (x[0] - x[1])
+            values[behind] = x[-1] + (p[behind] - (n - 1)).astype(np.longdouble) * (x[-1] - x[-2])
+        return values
+    assert mode == "antireflect"
+    lo, hi, filled = before, count - before - n, x.copy()
+    while lo > 0 or hi > 0:
+        reach = len(filled) - 1
+        left = min(reach, lo)
+        right = min(reach, hi)
+        ahead = (filled[0] + filled[0]) - filled[1 : left + 1][::-1]
+        behind = (filled[-1] + filled[-1]) - filled[len(filled) - 1 - right : len(filled) - 1][::-1]
+        filled = np.concatenate([ahead, filled, behind])
+        lo, hi = lo - left, hi - right
+    return filled
+
+
+def analysis(x, low, high, mode):
+    """One step on one lane: (a, d, |a| terms, |d| terms)."""
+    taps, n = len(low), len(x)
+    if mode == "periodization":
+        if n % 2:
+            x = np.append(x, x[-1])
+        count, before = len(x) // 2, taps // 2 - 1
+    else:
+        count, before = (n + taps - 1) // 2, taps - 2
+    y = extended(x, mode, before, 2 * count + taps - 2)
+    sums = [np.zeros(count, np.longdouble) for _ in range(4)]
+    for k in range(taps):
+        window = y[k : k + 2 * count : 2]
+        sums[0] = sums[0] + low[k] * window
+        sums[1] = sums[1] + high[k] * window
+        sums[2] = sums[2] + np.abs(low[k] * window)
+        sums[3] = sums[3] + np.abs(high[k] * window)
+    return sums
+
+
+def synthesis(a, d, low, high, mode):
+    """The transpose of analysis without its extension, and its |terms|."""
+    taps, m = len(low), len(a)
+    periodized = mode == "periodization"
+    length = 2 * m if periodized else 2 * m - taps + 2
+    x, size = np.zeros(length, np.longdouble), np.zeros(length, np.longdouble)
+    o = np.arange(m)
+    for k in range(taps):
+        t = 2 * o + k + (1 - taps // 2 if periodized else 2 - taps)
+        keep = slice(None) if periodized else (t >= 0) & (t < length)
+        t = t % length if periodized else t
+        term = low[k] * a + high[k] * d
+        np.add.at(x, t[keep], term[keep])
+        np.add.at(size, t[keep], np.abs(low[k] * a[keep]) + np.abs(high[k] * d[keep]))
+    return x, size
+
+
+REFERENCE_LENGTHS = [n for n in LENGTHS if n <= 40 or n % 7 in (0, 1)]
+
+
+@pytest.mark.parametrize("mode", MODES)
+def test_each_step_is_the_plain_long_double_definition(mode):
+    worst = 0.0
+    for order in ORDERS:
+        low, high = qtxwavelet.filters(order)
+        for length in REFERENCE_LENGTHS:
+            if mode in MIRRORS and length < 2:
+                continue
+            x = np.longdouble(1) / 3 + signals(length, order * length).astype(np.longdouble)
+            a, d = qtxwavelet.dwt(x, order, mode)
+            back = qtxwavelet.idwt(a, d, order, mode)
+            for lane in range(LANES):
+                a_ref, d_ref, a_size, d_size = analysis(x[lane], low, high, mode)
+                for ours, ref, size in ((a[lane], a_ref, a_size), (d[lane], d_ref, d_size)):
+                    units = np.abs(ours - ref) / (EPS * np.maximum(size, np.finfo(np.longdouble).tiny))
+                    worst = max(worst, float(np.max(units)))
+                x_ref, x_size = synthesis(a[lane], d[lane], low, high, mode)
+                units = np.abs(back[lane] - x_ref) / (EPS * np.maximum(x_size, np.finfo(np.longdouble).tiny))
+                worst = max(worst, float(np.max(units)))
+            assert worst <= UNITS, f"{mode}, db{order}, length {length}: {worst:.2f} units of the |terms|"
+
+
+# ------------------------------------------------------------- round trips
+
+@pytest.mark.parametrize("mode", MODES)
+def test_waverec_undoes_wavedec_at_every_length_and_depth(mode):
+    for order in ORDERS:
+        for length in LENGTHS:
+            x = signals(length, length * 7 + order).astype(np.longdouble) / 7
+            deepest = pywt.dwt_max_level(length, 2 * order)
+            for level in sorted({1, deepest, deepest + 1, deepest + 3}):
+                if hangs_pywavelets(length, order, mode, level):
+                    continue
+                coefficients = quietly(qtxwavelet.wavedec, x, order, mode, level)
+                back = qtxwavelet.waverec(coefficients, order, mode)
+                assert back.shape[-1] in (length, length + 1)
+                scale = largest(x, *coefficients)
+                error = float(np.max(np.abs(back[:, :length] - x))) / (EPS * scale)
+                assert error <= 8 * (level + 1), f"{mode}, db{order}, length {length}, level {level}: {error:.1f} units"
