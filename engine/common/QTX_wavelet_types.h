@@ -41,17 +41,18 @@ Q_ENUM_NS(TWaveletFamily)
 //   dwmReflect         c b | a b c d | c b
 //   dwmAntisymmetric  -b -a | a b c d | -d -c
 //   dwmAntireflect     2a-c 2a-b | a b c d | 2d-c 2d-b
-// The values are PyWavelets' mode numbers.
+// Declared in the order of PyWavelets' list of modes; the values are its
+// mode numbers, which follow another order.
 enum TDWTMode : std::uint8_t {
-    dwmZero,
-    dwmConstant,
-    dwmSymmetric,
-    dwmPeriodic,
-    dwmSmooth,
-    dwmPeriodization,
-    dwmReflect,
-    dwmAntisymmetric,
-    dwmAntireflect
+    dwmZero = 0,
+    dwmConstant = 2,
+    dwmSymmetric = 1,
+    dwmPeriodic = 4,
+    dwmSmooth = 3,
+    dwmPeriodization = 5,
+    dwmReflect = 6,
+    dwmAntisymmetric = 7,
+    dwmAntireflect = 8
 };
 Q_ENUM_NS(TDWTMode)
 }  // namespace QTXEnums
