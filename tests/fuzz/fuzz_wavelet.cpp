@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "heap_balance.h"
 #include "lockstep.h"
 #include "operations.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void RunCalls(const std::uint8_t* data, std::size_t size) {
     Lockstep lockstep;
     OperationDecoder decoder(data, size);
     WorkBudget budget(OperationDecoder::kWorkBudget);
@@ -31,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s", diff.c_str());
         std::abort();
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const HeapBalance balance;
+    RunCalls(data, size);
+    balance.AwaitFrees();
     return 0;
 }
