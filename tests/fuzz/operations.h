@@ -92,9 +92,8 @@ int DrawThreadCount(ByteReader& in);
 int DrawControlWord(ByteReader& in);
 
 // Whether the harness faces the engine with the portable arithmetic, whose
-// products cost several times the x87's under the sanitizers (and its paths
-// for subnormal, infinite and NaN operands tens of times): its targets give
-// an input less work.
+// products cost two to four times the x87's under the sanitizers: its
+// targets give an input less work.
 #ifdef QTX_PORTABLE_ARITHMETIC
 inline constexpr bool kPortableEngine = true;
 #else
