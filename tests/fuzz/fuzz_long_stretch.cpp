@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "heap_balance.h"
 #include "lockstep.h"
 #include "long_stretch_input.h"
 
@@ -31,9 +32,7 @@ namespace {
     std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void RunCase(const std::uint8_t* data, std::size_t size) {
     const LongStretchCase c = DecodeLongStretch(data, size);
     Lockstep lockstep;
     for (const Operation& op : c.setup) {
@@ -45,5 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string diff = lockstep.Apply(c.calls[i]);
         if (!diff.empty()) Report(c, i + 1, diff);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const HeapBalance balance;
+    RunCase(data, size);
+    balance.AwaitFrees();
     return 0;
 }

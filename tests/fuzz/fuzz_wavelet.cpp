@@ -1,6 +1,8 @@
 // Fuzz entry: decodes the input into calls on one component named DWT1 and
 // runs them on the engine and on the reference model side by side. Any
 // difference aborts with the calls made so far, ready to paste into a test.
+// The calls spend a budget of work (WorkBudget): one that would cost more
+// than is left runs fewer levels, or not at all.
 // Linked against engine it is fuzz_wavelet, against engine_portable
 // fuzz_portable_transform.
 
@@ -10,15 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "heap_balance.h"
 #include "lockstep.h"
 #include "operations.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void RunCalls(const std::uint8_t* data, std::size_t size) {
     Lockstep lockstep;
     OperationDecoder decoder(data, size);
+    WorkBudget budget(OperationDecoder::kWorkBudget);
     std::vector<std::string> calls;
     while (!decoder.Done()) {
-        const Operation op = decoder.Next(lockstep.Size());
+        Operation op = decoder.Next(lockstep.Size());
+        if (!budget.Spend(op, lockstep.Size(), lockstep.Taps(), lockstep.Threads())) continue;
         calls.push_back(Describe(op));
         const std::string diff = lockstep.Apply(op);
         if (diff.empty()) continue;
@@ -27,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s", diff.c_str());
         std::abort();
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const HeapBalance balance;
+    RunCalls(data, size);
+    balance.AwaitFrees();
     return 0;
 }

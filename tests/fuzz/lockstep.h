@@ -34,6 +34,8 @@ public:
     Lockstep();
 
     int Size() const { return model_.size; }
+    int Taps() const { return static_cast<int>(model_.lowPass.size()); }
+    int Threads() const { return model_.threads; }
 
     // Empty when both sides agree after the call, else what differs.
     std::string Apply(const Operation& op);

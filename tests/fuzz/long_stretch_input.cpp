@@ -79,11 +79,20 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
     ByteReader in(data, size);
     LongStretchCase c;
     const int threads = DrawThreadCount(in);
+    // A refused count leaves the component's default, 0.
+    const int componentThreads = std::max(threads, 0);
     c.setup.push_back(Call(OperationKind::SetThreads, threads));
     c.setup.push_back(Call(OperationKind::CallerControlWord, DrawControlWord(in)));
     const int length = 1 << (kLowestLog2Size + in.Byte() % kSizeChoices);
     c.setup.push_back(Call(OperationKind::SetSize, length));
-    const int order = 1 + in.Byte() % 30;
+    // The four calls of the setup, the filling and the comparison after it
+    // each visit every element; then at least one step, with its
+    // comparison, fits at the drawn order or at the highest below it.
+    WorkBudget budget(kLongStretchBudget - 6 * std::int64_t{length});
+    int order = 1 + in.Byte() % 30;
+    while (order > 1 &&
+           WorkBudget::StepWork(length, 2 * order, componentThreads) + length > budget.Left())
+        --order;
     c.setup.push_back(Call(OperationKind::SetOrder, order));
     const std::uint8_t mode = in.Byte();
     c.setup.push_back(Call(OperationKind::SetSignalExtMode, mode < 240 ? mode % 3 : mode));
@@ -101,26 +110,28 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
         default: c.samples.assign(c.samples.size(), DrawDouble(in)); break;
     }
     for (int spikes = in.Byte() % 16; spikes > 0; --spikes) {
-        // A refused count leaves the component's default, 0.
-        const int place = Place(in, length, order, std::max(threads, 0));
+        const int place = Place(in, length, order, componentThreads);
         c.samples[static_cast<std::size_t>(place)] = DrawDouble(in);
     }
 
+    int taps = 2 * order;
     for (int calls = in.Byte() % 4 + 1; calls > 0; --calls) {
         const std::uint8_t b = in.Byte();
         const bool inverse = b >= 128;
+        Operation op;
         switch (b % 5) {
-            case 0: c.calls.push_back(Call(OperationKind::SingleStep, 0, inverse)); break;
-            case 1: c.calls.push_back(Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse)); break;
-            case 2: c.calls.push_back(Call(OperationKind::InverseLevels, in.Byte() % 20 - 1)); break;
-            case 3: c.calls.push_back(Call(OperationKind::SetOrder, 1 + in.Byte() % 30)); break;
-            default: {
-                Operation step = Call(OperationKind::DataStep, 0, inverse);
-                step.shareThreads = 1 << (in.Byte() % 9);
-                c.calls.push_back(step);
+            case 0: op = Call(OperationKind::SingleStep, 0, inverse); break;
+            case 1: op = Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse); break;
+            case 2: op = Call(OperationKind::InverseLevels, in.Byte() % 20 - 1); break;
+            case 3: op = Call(OperationKind::SetOrder, 1 + in.Byte() % 30); break;
+            default:
+                op = Call(OperationKind::DataStep, 0, inverse);
+                op.shareThreads = 1 << (in.Byte() % 9);
                 break;
-            }
         }
+        if (!budget.Spend(op, length, taps, componentThreads)) continue;
+        if (op.kind == OperationKind::SetOrder) taps = 2 * op.number;
+        c.calls.push_back(op);
     }
     return c;
 }

@@ -23,6 +23,12 @@
 //                           threads (1 ... 256)
 //             levels: s % 20 - 1 (-1 ... 18)
 //
+// The setup and the calls spend a budget of work (WorkBudget,
+// kLongStretchBudget): an order too high for one step over the whole
+// stretch to fit after the filling is lowered to the highest that fits,
+// and a call that would spend more than is left runs fewer levels, or is
+// left out.
+//
 // A spike's place is three bytes s, near, shift, and for some one more,
 // which. By s % 5 it lies near the start, where taps wrap, are padded or are
 // mirrored (0 ... 4N+3); near the end; near the middle, where an inverse
@@ -38,6 +44,11 @@
 #include <vector>
 
 #include "operations.h"
+
+// The work of one case (WorkBudget): on the x87 engine a step over 2^18
+// elements at order 12 alone, or at order 3 shared among threads; half of
+// that on the portable one, which still fits a shared step at order 1.
+inline constexpr std::int64_t kLongStretchBudget = std::int64_t{1} << (kPortableEngine ? 22 : 23);
 
 struct LongStretchCase {
     std::vector<Operation> setup;  // SetThreads, SetSize, SetOrder, SetSignalExtMode

@@ -1,9 +1,11 @@
 #include "operations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "QTX_step_sharing.h"
 #include "edge_values.h"
 #include "hex.h"
 
@@ -30,6 +32,62 @@ std::string HexL(Extended v) {
 }
 
 }  // namespace
+
+std::int64_t WorkBudget::StepWork(int length, int taps, int threads) {
+    if (length < 2) return 0;
+    const std::int64_t products = std::int64_t{length} * taps;
+    // Whether the component shares the step, not by how many CPUs this
+    // machine has (0 stands for all of them), so that an input spends the
+    // same everywhere.
+    const bool shared = QTX::StepThreads(length, taps, {threads == 0 ? 2 : threads}) > 1;
+    return shared ? kSharedStepWeight * products : products;
+}
+
+bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
+    std::int64_t work = size;  // the comparison after the call
+    switch (op.kind) {
+        case OperationKind::SetSize:
+            if (IsLegalSize(op.number)) work = std::max(size, op.number);
+            break;
+        case OperationKind::Fill:
+            work += size;
+            break;
+        case OperationKind::SingleStep:
+            work += StepWork(size, taps, threads);
+            break;
+        case OperationKind::StretchStep:
+            work += std::int64_t{op.number} * taps;  // on the calling thread
+            break;
+        case OperationKind::DataStep:
+            work += (op.shareThreads > 1 ? kSharedStepWeight : 1) * std::int64_t{size} * taps;
+            break;
+        case OperationKind::TransformLevels:
+        case OperationKind::InverseLevels: {
+            // The levels as the component runs them: forward from the whole
+            // stretch down, inverse from the coarsest pair up.
+            const bool inverse = op.kind == OperationKind::InverseLevels || op.inverse;
+            const int levels = std::max(op.number, 1);
+            int steps = 0;
+            for (int length = inverse ? 2 : size; length >= 2 && length <= size && steps < levels;
+                 length = inverse ? 2 * length : length / 2) {
+                const std::int64_t step = StepWork(length, taps, threads);
+                if (work + step > left_) {
+                    if (steps == 0) return false;
+                    op.number = steps;
+                    break;
+                }
+                work += step;
+                ++steps;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (work > left_) return false;
+    left_ -= work;
+    return true;
+}
 
 int DrawThreadCount(ByteReader& in) {
     const std::uint8_t s = in.Byte();

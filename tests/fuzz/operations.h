@@ -91,10 +91,50 @@ int DrawThreadCount(ByteReader& in);
 // four rounding modes, every exception masked as a C++ program has them.
 int DrawControlWord(ByteReader& in);
 
+// Whether the harness faces the engine with the portable arithmetic, whose
+// products cost two to four times the x87's under the sanitizers: its
+// targets give an input less work.
+#ifdef QTX_PORTABLE_ARITHMETIC
+inline constexpr bool kPortableEngine = true;
+#else
+inline constexpr bool kPortableEngine = false;
+#endif
+
+// What one input may cost, so that no input takes much longer than the
+// others: counted in products (a tap times a sample) and element visits.
+// A step over L elements with T taps costs L * T, times kSharedStepWeight
+// where the step is shared among threads (its helpers' time counts too, and
+// a shared step over samples that are not all double pairs looks each one
+// up in its blocks, several times slower). Every call also costs Size, for
+// the comparison of the whole state after it. A call that would spend more
+// than is left is shrunk (fewer levels) or skipped; the calls after it still
+// run while they fit.
+class WorkBudget {
+public:
+    static constexpr int kSharedStepWeight = 4;
+
+    explicit WorkBudget(std::int64_t work) : left_(work) {}
+
+    std::int64_t Left() const { return left_; }
+    // Charges `op` on a component of `size` elements, `taps` taps and
+    // `threads` threads (SetThreads), shrinking its levels to what is left;
+    // false, and nothing charged, where not even its smallest form fits.
+    bool Spend(Operation& op, int size, int taps, int threads);
+    // The work of one step as the component runs it.
+    static std::int64_t StepWork(int length, int taps, int threads);
+
+private:
+    std::int64_t left_;
+};
+
 class OperationDecoder {
 public:
     // Longer inputs are cut off here: a few dozen calls reach every path.
     static constexpr int kMaxOperations = 96;
+    // The work of one input (WorkBudget): on the x87 engine about four
+    // forward transforms of all levels over 4096 elements at order 30
+    // alone, or one shared; a quarter of that on the portable one.
+    static constexpr std::int64_t kWorkBudget = std::int64_t{1} << (kPortableEngine ? 19 : 21);
     // Upper bound for decoded legal sizes.
     static constexpr int kMaxDecodedSize = 4096;
 
