@@ -424,7 +424,7 @@ def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mod
     if len(parts) == 1:
         if parts[0] is None:
             raise ValueError("coeffs: the one array given is None")
-        return np.array(parts[0], dtype=np.longdouble)
+        return np.array(parts[0], dtype=np.clongdouble if parts[0].dtype.kind == "c" else np.longdouble)
     _check_lengths(parts, axis_value, order, mode_name, trims=True)
     return _reconstructed(parts, axis_value, order, mode_name, threads)
 

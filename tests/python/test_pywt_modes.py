@@ -329,6 +329,7 @@ def test_complex_data_is_transformed_part_by_part_as_in_pywavelets(mode):
     back = qtxwavelet.waverec([ours[0], None, *ours[2:]], "db3", mode)
     expected = pywt.waverec([theirs[0], None, *theirs[2:]], "db3", mode)
     assert back.dtype == np.clongdouble and float(np.max(np.abs(back - expected))) <= TOLERANCE * scale
+    assert qtxwavelet.waverec([x], "db3", mode).tolist() == x.tolist()
     cA, cD = qtxwavelet.dwt(x, "db3", mode)
     assert (qtxwavelet.idwt(cA.real, cD, "db3", mode).imag == qtxwavelet.idwt(None, cD.imag, "db3", mode)).all()
     padded = qtxwavelet.pad(x, ((1, 1), (3, 2)), mode)
