@@ -11,6 +11,24 @@ wanders. qtxwavelet's input is numpy.longdouble already, PyWavelets' float64,
 so no widening is timed. Usage (after a build that made the module):
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
+
+Figures of 2027-01-01, on the shared 15-CPU x86-64 virtual machine of the
+project's development, with other jobs keeping a load average of 7 to 12 on
+it; release build, 9 repetitions, min - median - max in ms:
+
+                      PyWavelets     qtxwavelet, 1 thread   qtxwavelet, 15 threads
+    wavedec db4     35 -  37 -  49    114 - 117 - 202          13 -  15 -  29
+    waverec db4     38 -  40 -  54    118 - 129 - 158          12 -  15 -  33
+    wavedec db20   140 - 161 - 184    379 - 384 - 454          37 -  39 -  83
+    waverec db20   115 - 121 - 225    384 - 417 - 682          34 -  41 -  74
+
+One thread takes 3.1 to 3.5 times PyWavelets' time for db4 (2.4 to 3.4 for
+db20): x87 arithmetic on 80-bit values against SSE2 on doubles, and twice
+the bytes. About 8 ms of the 115 are the kernel's first touch of fresh
+memory (the result arrays): with glibc told to keep freed memory
+(MALLOC_MMAP_THRESHOLD_, MALLOC_TRIM_THRESHOLD_) the same call takes 104 ms
+and faults no page. On 15 threads the lanes scale to about 7.5 times one
+thread's speed on that loaded machine.
 """
 
 import gc

@@ -30,7 +30,9 @@ class Buffer {
 public:
     explicit Buffer(py::ssize_t length) : slots_(static_cast<std::size_t>(length)) {}
     Extended* data() { return &slots_.data()->value; }
-    std::span<Extended> First(py::ssize_t count) { return {data(), static_cast<std::size_t>(count)}; }
+    std::span<Extended> First(py::ssize_t count) {
+        return {data(), static_cast<std::size_t>(count)};
+    }
 
 private:
     std::vector<Slot> slots_;
@@ -38,7 +40,8 @@ private:
 
 struct Filters {
     explicit Filters(int order) {
-        Require(order >= QTX::kMinDaubechiesOrder && order <= QTX::kMaxDaubechiesOrder, "an order of the engine");
+        Require(order >= QTX::kMinDaubechiesOrder && order <= QTX::kMaxDaubechiesOrder,
+                "an order of the engine");
         TWavelet1D component;
         component.setObjectName(QStringLiteral("dwt"));
         component.SetOrder(order);
@@ -79,7 +82,9 @@ struct LaneView {
           aligned(Aligned(array)) {}
     char* Lane(py::ssize_t lane) const { return bytes + starts.ByteOffset(lane); }
     // Slots side by side, each where an Extended may lie.
-    bool Contiguous() const { return aligned && (stride == static_cast<py::ssize_t>(kSlotBytes) || length <= 1); }
+    bool Contiguous() const {
+        return aligned && (stride == static_cast<py::ssize_t>(kSlotBytes) || length <= 1);
+    }
     // Only where Contiguous(); the slots are aligned as Extended.
     std::span<Extended> Span(py::ssize_t lane) const {
         return {reinterpret_cast<Extended*>(Lane(lane)), static_cast<std::size_t>(length)};
@@ -95,14 +100,16 @@ private:
     static bool Aligned(const py::array& array) {
         bool aligned = reinterpret_cast<std::uintptr_t>(array.data()) % alignof(Extended) == 0;
         for (int d = 0; d < array.ndim(); ++d)
-            aligned = aligned && array.strides(d) % static_cast<py::ssize_t>(alignof(Extended)) == 0;
+            aligned =
+                aligned && array.strides(d) % static_cast<py::ssize_t>(alignof(Extended)) == 0;
         return aligned;
     }
 };
 
 }  // namespace
 
-py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode mode, int levels, int threads) {
+py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode mode, int levels,
+                        int threads) {
     RequireLanes(values, axis);
     const Filters filters(order);
     const int taps = filters.Taps();
@@ -112,17 +119,21 @@ py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode m
     // The lengths of the approximations level by level, lengths[0] = n.
     std::vector<int> lengths{static_cast<int>(n)};
     for (int k = 1; k <= levels; ++k) {
-        Require(lengths.back() >= (Mirrors(mode) ? 2 : 1), "a stretch the mode can extend at every level");
+        Require(lengths.back() >= (Mirrors(mode) ? 2 : 1),
+                "a stretch the mode can extend at every level");
         lengths.push_back(QTX::DwtCoefficientCount(lengths.back(), taps, mode));
     }
-    std::vector<py::array> outputs{ShapedLike(values, axis, lengths[static_cast<std::size_t>(levels)])};
-    for (int k = levels; k >= 1; --k) outputs.push_back(ShapedLike(values, axis, lengths[static_cast<std::size_t>(k)]));
+    std::vector<py::array> outputs{
+        ShapedLike(values, axis, lengths[static_cast<std::size_t>(levels)])};
+    for (int k = levels; k >= 1; --k)
+        outputs.push_back(ShapedLike(values, axis, lengths[static_cast<std::size_t>(k)]));
     const LaneView input(values, axis);
     std::vector<LaneView> views;
     for (const py::array& output : outputs) views.emplace_back(output, axis);
 
     std::int64_t products = 0;
-    for (int k = 1; k <= levels; ++k) products += std::int64_t{2} * lengths[static_cast<std::size_t>(k)] * taps;
+    for (int k = 1; k <= levels; ++k)
+        products += std::int64_t{2} * lengths[static_cast<std::size_t>(k)] * taps;
     products = std::max<std::int64_t>(products, n) * input.starts.Count();
     LaneTeam team(input.starts.Count());
     team.Run(WorkerCount(ThreadCount(threads), input.starts.Count(), products), [&] {
@@ -142,13 +153,16 @@ py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode m
             for (int k = 1; k <= levels; ++k) {
                 const py::ssize_t count = lengths[static_cast<std::size_t>(k)];
                 const LaneView& out = views[static_cast<std::size_t>(levels - k + 1)];
-                const std::span<Extended> detail = out.Contiguous() ? out.Span(lane) : details.First(count);
-                QTX::DwtAnalysis(signal, filters.low, filters.high, mode, approximations.First(count), detail);
+                const std::span<Extended> detail =
+                    out.Contiguous() ? out.Span(lane) : details.First(count);
+                QTX::DwtAnalysis(signal, filters.low, filters.high, mode,
+                                 approximations.First(count), detail);
                 if (!out.Contiguous()) Scatter(out.Lane(lane), out.stride, details.data(), count);
                 std::swap(current, approximations);
                 signal = current.First(count);
             }
-            Scatter(views[0].Lane(lane), views[0].stride, signal.data(), lengths[static_cast<std::size_t>(levels)]);
+            Scatter(views[0].Lane(lane), views[0].stride, signal.data(),
+                    lengths[static_cast<std::size_t>(levels)]);
         }
     });
     py::list result;
@@ -156,7 +170,8 @@ py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode m
     return result;
 }
 
-py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TDWTMode mode, int threads) {
+py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TDWTMode mode,
+                           int threads) {
     const Filters filters(order);
     const int taps = filters.Taps();
     const std::size_t parts = coefficients.size();
@@ -173,7 +188,8 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
         if (!model) model = array;
         Require(array.ndim() == model->ndim(), "coefficient arrays of one number of dimensions");
         for (int d = 0; d < array.ndim(); ++d)
-            Require(d == axis || array.shape(d) == model->shape(d), "coefficient arrays that agree off the axis");
+            Require(d == axis || array.shape(d) == model->shape(d),
+                    "coefficient arrays that agree off the axis");
         Require(array.shape(axis) <= kMaxDwtLength, "coefficient lengths the steps take");
         given.push_back(std::move(array));
     }
@@ -181,13 +197,16 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     Require(given[0] || parts >= 2, "an approximation, or a detail after it");
 
     // The length each step reads of the approximation, and each gives.
-    const auto length = [&](std::size_t i) { return given[i] ? given[i]->shape(axis) : py::ssize_t{-1}; };
+    const auto length = [&](std::size_t i) {
+        return given[i] ? given[i]->shape(axis) : py::ssize_t{-1};
+    };
     py::ssize_t current = given[0] ? length(0) : length(1);
     std::vector<py::ssize_t> reads;
     std::vector<py::ssize_t> gives;
     for (std::size_t i = 1; i < parts; ++i) {
         const py::ssize_t detail = given[i] ? length(i) : current;
-        Require(current >= 0 && (current == detail || current == detail + 1), "details as long as their approximation");
+        Require(current >= 0 && (current == detail || current == detail + 1),
+                "details as long as their approximation");
         Require(detail >= 1 && QTX::IdwtLength(static_cast<int>(detail), taps, mode) >= 1,
                 "details long enough for a synthesis step");
         reads.push_back(detail);
@@ -198,7 +217,8 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     py::array result = ShapedLike(*model, axis, current);
     const LaneView output(result, axis);
     std::vector<std::optional<LaneView>> views;
-    for (const auto& part : given) views.push_back(part ? std::optional<LaneView>(std::in_place, *part, axis) : std::nullopt);
+    for (const auto& part : given)
+        views.push_back(part ? std::optional<LaneView>(std::in_place, *part, axis) : std::nullopt);
 
     std::int64_t products = current;
     for (const py::ssize_t g : gives) products += g * taps;
@@ -209,7 +229,8 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     for (const py::ssize_t r : reads) widestDetail = std::max(widestDetail, r);
     LaneTeam team(output.starts.Count());
     team.Run(WorkerCount(ThreadCount(threads), output.starts.Count(), products), [&] {
-        Buffer approximations(std::max(widest, widestDetail + 1)), next(std::max(widest, widestDetail + 1));
+        Buffer approximations(std::max(widest, widestDetail + 1)),
+            next(std::max(widest, widestDetail + 1));
         Buffer details(widestDetail);
         Samples zeros(static_cast<std::size_t>(widestDetail + 1), Extended{0});
         const std::span<const Extended> none(zeros.data(), zeros.size());
@@ -221,7 +242,8 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
                 if (views[0]->Contiguous()) {
                     a = views[0]->Span(lane);
                 } else {
-                    Gather(approximations.data(), views[0]->Lane(lane), views[0]->stride, views[0]->length);
+                    Gather(approximations.data(), views[0]->Lane(lane), views[0]->stride,
+                           views[0]->length);
                     a = approximations.First(views[0]->length);
                 }
             }
@@ -237,7 +259,8 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
                 const bool last = i + 1 == parts;
                 const std::span<Extended> into =
                     last && output.Contiguous() ? output.Span(lane) : next.First(gives[i - 1]);
-                QTX::DwtSynthesis(a.first(static_cast<std::size_t>(count)), d, filters.low, filters.high, mode, into);
+                QTX::DwtSynthesis(a.first(static_cast<std::size_t>(count)), d, filters.low,
+                                  filters.high, mode, into);
                 std::swap(approximations, next);
                 a = into;
             }
@@ -248,25 +271,28 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     return result;
 }
 
-py::array ExtendLanes(const py::array& values, int axis, TDWTMode mode, py::ssize_t before, py::ssize_t after,
-                      int threads) {
+py::array ExtendLanes(const py::array& values, int axis, TDWTMode mode, py::ssize_t before,
+                      py::ssize_t after, int threads) {
     RequireLanes(values, axis);
     const py::ssize_t n = values.shape(axis);
     Require(n >= (Mirrors(mode) ? 2 : 1), "a lane the mode can extend");
-    Require(before >= 0 && after >= 0 && before + n + after <= kMaxDwtLength, "pads the steps take");
+    Require(before >= 0 && after >= 0 && before + n + after <= kMaxDwtLength,
+            "pads the steps take");
     const py::ssize_t total = before + n + after;
     py::array result = ShapedLike(values, axis, total);
     const LaneView input(values, axis);
     const LaneView output(result, axis);
     LaneTeam team(input.starts.Count());
-    team.Run(WorkerCount(ThreadCount(threads), input.starts.Count(), total * input.starts.Count()), [&] {
-        Buffer lane(n), extended(total);
-        for (py::ssize_t index; team.Take(index);) {
-            Gather(lane.data(), input.Lane(index), input.stride, n);
-            QTX::DwtExtend(lane.First(n), mode, static_cast<int>(before), extended.First(total));
-            Scatter(output.Lane(index), output.stride, extended.data(), total);
-        }
-    });
+    team.Run(WorkerCount(ThreadCount(threads), input.starts.Count(), total * input.starts.Count()),
+             [&] {
+                 Buffer lane(n), extended(total);
+                 for (py::ssize_t index; team.Take(index);) {
+                     Gather(lane.data(), input.Lane(index), input.stride, n);
+                     QTX::DwtExtend(lane.First(n), mode, static_cast<int>(before),
+                                    extended.First(total));
+                     Scatter(output.Lane(index), output.stride, extended.data(), total);
+                 }
+             });
     return result;
 }
 

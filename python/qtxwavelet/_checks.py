@@ -164,15 +164,17 @@ def thread_count(threads):
     return c_int(count)
 
 
-def real_array(values, name):
-    """values as a numpy array of real numbers of at least one dimension, not
-    yet widened (so that a length can be refused before any copy is made)."""
+def real_array(values, name, complex_too=False):
+    """values as a numpy array of real numbers (or complex ones, where the
+    caller transforms the two parts apart) of at least one dimension, not yet
+    widened (so that a length can be refused before any copy is made)."""
     array = np.asarray(values)
     kind = array.dtype.kind
-    if kind == "c":
+    if kind == "c" and not complex_too:
         raise TypeError(f"{name} must hold real numbers; transform the real and imaginary parts apart")
-    if kind not in "iuf":
-        raise TypeError(f"{name} must hold integer or floating numbers, not dtype {array.dtype}")
+    if kind not in ("iufc" if complex_too else "iuf"):
+        numbers = "integer, floating or complex" if complex_too else "integer or floating"
+        raise TypeError(f"{name} must hold {numbers} numbers, not dtype {array.dtype}")
     if array.ndim == 0:
         raise ValueError(f"{name} must have at least one dimension, not of shape ()")
     return array

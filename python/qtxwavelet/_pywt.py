@@ -351,7 +351,7 @@ def _decomposed(data, wavelet, mode, level, axis, threads, function):
     """wavedec's coefficients, [cA_n, cD_n, ..., cD_1], for dwt() too."""
     order = order_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
-    array = real_array(data, "data")
+    array = real_array(data, "data", complex_too=True)
     axis_value = axis_index(axis, array.ndim)
     length = array.shape[axis_value]
     count = _level(level, length, 2 * order, warns=function == "wavedec")
@@ -363,7 +363,21 @@ def _decomposed(data, wavelet, mode, level, axis, threads, function):
             raise ValueError(f"mode {mode_name!r} needs 2 samples or more in every stretch it extends; at level {k} "
                              f"the approximation of db{order} has {stretch}")
         stretch = _core.dwt_coeff_len(stretch, 2 * order, mode_name)
-    return _core.wavedec_lanes(widened(array), axis_value, order, mode_name, count, thread_count(threads))
+    threads_value = thread_count(threads)
+
+    def run(part):
+        return _core.wavedec_lanes(widened(part), axis_value, order, mode_name, count, threads_value)
+
+    if array.dtype.kind == "c":
+        return [_complex(r, i) for r, i in zip(run(array.real), run(array.imag))]
+    return run(array)
+
+
+def _complex(real, imaginary):
+    """numpy.clongdouble from its two parts, each exactly."""
+    joined = np.empty(real.shape, np.clongdouble)
+    joined.real, joined.imag = real, imaginary
+    return joined
 
 
 def wavedec(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "symmetric",
@@ -371,7 +385,8 @@ def wavedec(data: npt.ArrayLike, wavelet: WaveletSpec, mode: PywtMode = "symmetr
     """Multilevel decomposition: [cA_n, cD_n, cD_n-1, ..., cD_1], as pywt.wavedec.
 
     Any length, in every mode (a name, a Modes member or its integer).
-    level=None means dwt_max_level(len, dec_len); a level above that warns as
+    Complex data, as in PyWavelets, is transformed part by part and gives
+    numpy.clongdouble. level=None means dwt_max_level(len, dec_len); a level above that warns as
     PyWavelets warns and goes on (below the filter's length the stretches stop
     shrinking). The lengths along the axis are dwt_coeff_len's, level by
     level. Every lane along `axis` is transformed on its own; `threads` as in
@@ -409,7 +424,7 @@ def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mod
     if len(parts) == 1:
         if parts[0] is None:
             raise ValueError("coeffs: the one array given is None")
-        return np.array(parts[0], dtype=np.longdouble)
+        return np.array(parts[0], dtype=np.clongdouble if parts[0].dtype.kind == "c" else np.longdouble)
     _check_lengths(parts, axis_value, order, mode_name, trims=True)
     return _reconstructed(parts, axis_value, order, mode_name, threads)
 
@@ -434,7 +449,7 @@ def idwt(cA: Optional[npt.ArrayLike], cD: Optional[npt.ArrayLike], wavelet: Wave
 def _coefficient_arrays(parts, axis, name):
     """The parts as arrays (None kept), with the axis as an index, after
     checking that they agree in every dimension but the axis."""
-    given = [None if p is None else real_array(p, name) for p in parts]
+    given = [None if p is None else real_array(p, name, complex_too=True) for p in parts]
     present = [p for p in given if p is not None]
     if not present:
         raise ValueError("At least one coefficient parameter must be specified.")
@@ -483,6 +498,10 @@ def _component_layout(parts, axis):
 
 
 def _reconstructed(parts, axis, order, mode, threads):
+    if any(p is not None and p.dtype.kind == "c" for p in parts):
+        real = _reconstructed([None if p is None else np.real(p) for p in parts], axis, order, mode, threads)
+        imaginary = _reconstructed([None if p is None else np.imag(p) for p in parts], axis, order, mode, threads)
+        return _complex(real, imaginary)
     if mode == "periodization":
         layout = _component_layout(parts, axis)
         if layout is not None:
@@ -506,7 +525,8 @@ def pad(x: npt.ArrayLike, pad_widths: Union[int, Sequence[int], Sequence[Sequenc
     after) for every axis, or ((before_1, after_1), ..., (before_N, after_N)).
     The values are the ones dwt() reads before and after the signal, so
     pad(x, (F - 2, F - 2), mode) shows what an analysis step sees. Beyond
-    PyWavelets: the result is numpy.longdouble, whatever x was; a mode is a
+    PyWavelets: the result is numpy.longdouble (numpy.clongdouble for
+    complex x), whatever x was; a mode is a
     name, a Modes member or an integer; 'periodic' wraps round the signal
     however wide the pad (pywt.pad follows numpy's wrap there once a pad
     exceeds the signal, pywt.dwt wraps as here). As in pywt.pad,
@@ -515,7 +535,9 @@ def pad(x: npt.ArrayLike, pad_widths: Union[int, Sequence[int], Sequence[Sequenc
     (two in 'reflect' and 'antireflect').
     """
     mode_name = dwt_mode(mode)
-    array = real_array(x, "x")
+    array = real_array(x, "x", complex_too=True)
+    if array.dtype.kind == "c":
+        return _complex(pad(array.real, pad_widths, mode_name), pad(array.imag, pad_widths, mode_name))
     widths = np.asarray(pad_widths)
     if widths.dtype.kind not in "iu" or widths.ndim > 2:
         raise TypeError(f"pad_widths must be an int, (before, after) or one such pair for each axis, of integers; "

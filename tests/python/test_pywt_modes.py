@@ -308,3 +308,29 @@ def test_waverec_undoes_wavedec_at_every_length_and_depth(mode):
                 scale = largest(x, *coefficients)
                 error = float(np.max(np.abs(back[:, :length] - x))) / (EPS * scale)
                 assert error <= 8 * (level + 1), f"{mode}, db{order}, length {length}, level {level}: {error:.1f} units"
+
+
+# ------------------------------------------------------------- complex data
+
+@pytest.mark.parametrize("mode", ["symmetric", "smooth", "periodization", "antireflect"])
+def test_complex_data_is_transformed_part_by_part_as_in_pywavelets(mode):
+    rng = np.random.default_rng(8)
+    x = rng.standard_normal((2, 45)) + 1j * rng.standard_normal((2, 45))
+    ours = quietly(qtxwavelet.wavedec, x, "db3", mode, 4)
+    real = quietly(qtxwavelet.wavedec, x.real, "db3", mode, 4)
+    imaginary = quietly(qtxwavelet.wavedec, x.imag, "db3", mode, 4)
+    theirs = quietly(pywt.wavedec, x, "db3", mode, level=4)
+    scale = largest(np.abs(x), *read_by_the_steps(np.abs(x), real, 6, mode), *read_by_the_steps(
+        np.abs(x), imaginary, 6, mode))
+    for c, r, i, p in zip(ours, real, imaginary, theirs):
+        assert c.dtype == np.clongdouble
+        assert (c.real == r).all() and (c.imag == i).all()
+        assert float(np.max(np.abs(c - p))) <= TOLERANCE * scale
+    back = qtxwavelet.waverec([ours[0], None, *ours[2:]], "db3", mode)
+    expected = pywt.waverec([theirs[0], None, *theirs[2:]], "db3", mode)
+    assert back.dtype == np.clongdouble and float(np.max(np.abs(back - expected))) <= TOLERANCE * scale
+    assert qtxwavelet.waverec([x], "db3", mode).tolist() == x.tolist()
+    cA, cD = qtxwavelet.dwt(x, "db3", mode)
+    assert (qtxwavelet.idwt(cA.real, cD, "db3", mode).imag == qtxwavelet.idwt(None, cD.imag, "db3", mode)).all()
+    padded = qtxwavelet.pad(x, ((1, 1), (3, 2)), mode)
+    assert float(np.max(np.abs(padded - pywt.pad(x, ((1, 1), (3, 2)), mode)))) <= TOLERANCE * scale
