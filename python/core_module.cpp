@@ -3,6 +3,7 @@
 // transforms behind the package's functions. Names, argument checks,
 // signatures and pickling live in the package's Python files.
 
+#include <string>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -31,6 +32,11 @@ PYBIND11_MODULE(_core, module) {
     module.attr("MODES") = py::tuple(py::cast(QTX::MemberNames<TWLSigExtMode>()));
     // PyWavelets' modes, in the order of its Modes.modes.
     module.attr("DWT_MODES") = py::tuple(py::cast(QTX::MemberNames<TDWTMode>()));
+    // PyWavelets' number of each mode, which is not its place in the list.
+    py::dict numbers;
+    for (const std::string& name : QTX::MemberNames<TDWTMode>())
+        numbers[py::str(name)] = static_cast<int>(*QTX::MemberByName<TDWTMode>(name));
+    module.attr("DWT_MODE_NUMBERS") = numbers;
     module.attr("MAX_DWT_LENGTH") = qtxpy::kMaxDwtLength;
     module.attr("FAMILIES") = py::tuple(py::cast(QTX::MemberNames<TWaveletFamily>()));
     // Every array is a numpy one: without numpy the import fails, not a call.

@@ -18,9 +18,9 @@ _C_INT = np.iinfo(np.intc)
 # PyWavelets' modes, in the order of its Modes.modes (the engine's TDWTMode).
 DWT_MODES = _core.DWT_MODES
 MAX_DWT_LENGTH = _core.MAX_DWT_LENGTH
-# PyWavelets' integer for each mode, which is not its place in Modes.modes.
-MODE_NUMBERS = {"zero": 0, "symmetric": 1, "constant": 2, "smooth": 3, "periodic": 4, "periodization": 5,
-                "reflect": 6, "antisymmetric": 7, "antireflect": 8}
+# PyWavelets' integer for each mode, which is not its place in Modes.modes:
+# the engine's enumeration carries both.
+MODE_NUMBERS = dict(_core.DWT_MODE_NUMBERS)
 _MODES_BY_NUMBER = {number: name for name, number in MODE_NUMBERS.items()}
 # The names PyWavelets 0.x gave its modes, which it still takes with a warning.
 _OLD_MODE_NAMES = {"zpd": "zero", "cpd": "constant", "sym": "symmetric", "ppd": "periodic", "sp1": "smooth",

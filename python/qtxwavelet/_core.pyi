@@ -1,7 +1,7 @@
 """The compiled half of qtxwavelet (python/*.cpp). The package checks every
 argument before it calls in here; stubtest checks this stub against the module."""
 
-from typing import List, Optional, Sequence, Tuple
+from typing import Dict, List, Optional, Sequence, Tuple
 
 from ._types import DwtMode, Family, LongDoubleArray, Mode
 
@@ -12,6 +12,7 @@ MAX_LEVELS: int
 MAX_SIZE: int
 MODES: Tuple[Mode, ...]
 DWT_MODES: Tuple[DwtMode, ...]
+DWT_MODE_NUMBERS: Dict[str, int]
 MAX_DWT_LENGTH: int
 FAMILIES: Tuple[Family, ...]
 SHELF_BYTES: int
