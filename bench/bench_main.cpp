@@ -109,8 +109,9 @@ std::vector<ScalingRow> ScalingRows(const MedianCollector& medians, int log2Size
     std::vector<ScalingRow> rows{
         {1, PerSample(medians, TransformBenchmarkName(Peer::Engine, log2Size, order), log2Size)}};
     for (const int threads : kScalingThreadCounts)
-        rows.push_back({threads == 0 ? all : threads,
-                        PerSample(medians, ScalingBenchmarkName(threads, log2Size, order), log2Size)});
+        rows.push_back(
+            {threads == 0 ? all : threads,
+             PerSample(medians, ScalingBenchmarkName(threads, log2Size, order), log2Size)});
     return rows;
 }
 
@@ -140,7 +141,8 @@ void PrintScalingRow(int log2Size, int order, const ScalingRow& row, double one,
     std::printf("  2^%-3d  %5d  %7d  %8s  %11s  %10s  %8s  %9s%%  %8s%%  %7s%%\n", log2Size, order,
                 row.threads, Cell(row.engine).c_str(), Cell(gsl).c_str(),
                 Ratio(row.engine, gsl).c_str(), Cell(speedUp).c_str(),
-                Cell(efficiency * 100, "%.0f").c_str(), Cell(share(capacity.inCaches), "%.0f").c_str(),
+                Cell(efficiency * 100, "%.0f").c_str(),
+                Cell(share(capacity.inCaches), "%.0f").c_str(),
                 Cell(share(capacity.fromMemory), "%.0f").c_str());
 }
 

@@ -34,7 +34,7 @@ struct MachineCapacity {
     int log2Length = 0;
     int order = 0;
     int stepsPerBatch = 0;  // steps, or whole transforms there or back
-    int batches = 0;  // a round's, for each CPU alone and together
+    int batches = 0;        // a round's, for each CPU alone and together
     int rounds = 0;
     std::vector<CpuCapacity> cpus;  // empty if a thread could not be pinned
     double seconds = 0;             // the whole measurement's wall time

@@ -110,7 +110,8 @@ void X87Chain(const StepData& d, std::vector<Extended>& out) {
     const std::size_t mask = d.samples.size() - 1;
     for (std::size_t j = 0; j < out.size(); ++j) {
         Extended sum = 0;
-        for (std::size_t k = 0; k < d.lowPass.size(); ++k) sum += d.lowPass[k] * d.samples[(j + k) & mask];
+        for (std::size_t k = 0; k < d.lowPass.size(); ++k)
+            sum += d.lowPass[k] * d.samples[(j + k) & mask];
         out[j] = sum;
     }
 }
@@ -172,13 +173,14 @@ void Register(const std::string& sums, const Variant& variant) {
     };
     benchmark::RegisterBenchmark(("portable_arithmetic/x87/sums:" + sums).c_str(),
                                  [variant, agreed](benchmark::State& state) {
-                                     Measure<X87Run, Extended>(state, variant, variant.x87, agreed());
+                                     Measure<X87Run, Extended>(state, variant, variant.x87,
+                                                               agreed());
                                  })
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("portable_arithmetic/portable/sums:" + sums).c_str(),
                                  [variant, agreed](benchmark::State& state) {
-                                     Measure<PortableRun, QTX::PortableExtended>(state, variant, variant.portable,
-                                                                                 agreed());
+                                     Measure<PortableRun, QTX::PortableExtended>(
+                                         state, variant, variant.portable, agreed());
                                  })
         ->Unit(benchmark::kMillisecond);
 }

@@ -49,14 +49,15 @@ void PrintCase(const Case& c) {
     const long long compute = caller.computeNs + helpers.computeNs;
     const long long spin = caller.spinNs + helpers.spinNs;
     const long long sleep = caller.sleepNs + helpers.sleepNs;
-    std::printf("  2^%-3d  %5d  %9.0f  %7.0f%%  %7.0f%%  %7.0f%%  %7.0f%%  %8.1f  %9.1f  %8.1f  %8.0f\n",
-                c.log2Size, c.order, perCall / 1000.0, share(compute), share(spin), share(sleep),
-                100.0 - share(compute) - share(spin) - share(sleep),
-                static_cast<double>(helpers.blocks) /
-                    std::max(1.0, static_cast<double>(caller.blocks + helpers.blocks)) * 100,
-                static_cast<double>(caller.sleeps + helpers.sleeps) / calls,
-                static_cast<double>(helpers.joins) / calls / 2,
-                static_cast<double>(helpers.joinDelayNs) / std::max(1LL, helpers.joins) / 1000.0);
+    std::printf(
+        "  2^%-3d  %5d  %9.0f  %7.0f%%  %7.0f%%  %7.0f%%  %7.0f%%  %8.1f  %9.1f  %8.1f  %8.0f\n",
+        c.log2Size, c.order, perCall / 1000.0, share(compute), share(spin), share(sleep),
+        100.0 - share(compute) - share(spin) - share(sleep),
+        static_cast<double>(helpers.blocks) /
+            std::max(1.0, static_cast<double>(caller.blocks + helpers.blocks)) * 100,
+        static_cast<double>(caller.sleeps + helpers.sleeps) / calls,
+        static_cast<double>(helpers.joins) / calls / 2,
+        static_cast<double>(helpers.joinDelayNs) / std::max(1LL, helpers.joins) / 1000.0);
 }
 
 }  // namespace
@@ -66,11 +67,13 @@ void PrintTeamTimes() {
         "\nWhere the time goes: full forward + full inverse, wrap mode, on all %d CPUs; shares of "
         "%d threads x the wall time\n",
         QTX::UsableCpuCount(), QTX::UsableCpuCount());
-    std::printf("  %5s  %5s  %9s  %8s  %8s  %8s  %8s  %8s  %9s  %8s  %8s\n", "size", "order", "us a call",
-                "blocks", "spin", "asleep", "rest", "helpers%", "sleeps/c", "joined", "join us");
+    std::printf("  %5s  %5s  %9s  %8s  %8s  %8s  %8s  %8s  %9s  %8s  %8s\n", "size", "order",
+                "us a call", "blocks", "spin", "asleep", "rest", "helpers%", "sleeps/c", "joined",
+                "join us");
     for (const Case& c : kCases) PrintCase(c);
     std::printf(
         "  (blocks: computing a block; spin and asleep: waiting for a neighbour's block; rest: "
         "the steps too short to share, the caller's own work between them, and helpers not yet "
-        "come or gone back; helpers%%: the blocks the helpers did; joined: helpers that took part in a call, on average; join us: from the call's start to a helper's first block)\n");
+        "come or gone back; helpers%%: the blocks the helpers did; joined: helpers that took part "
+        "in a call, on average; join us: from the call's start to a helper's first block)\n");
 }

@@ -74,7 +74,8 @@ void PrintThresholdTable(const MedianCollector& medians) {
         const double one = medians.MedianNs(ThresholdBenchmarkName(log2Length, 1));
         for (const int threads : kThreadCounts) {
             const double ns = medians.MedianNs(ThresholdBenchmarkName(log2Length, threads));
-            const long long products = QTX::StepWork(1 << log2Length, static_cast<int>(taps)) / threads;
+            const long long products =
+                QTX::StepWork(1 << log2Length, static_cast<int>(taps)) / threads;
             std::printf("  2^%-4d  %7d  %10.1f  %20lld  %8.2f\n", log2Length, threads, ns * 1e-3,
                         products, ns > 0 && one > 0 ? one / ns : 0.0);
         }

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "QTX_wavelet.h"
 #include "QTX_plain_step.h"
+#include "QTX_wavelet.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ void Literal(benchmark::State& state, int log2Size, int order) {
     std::vector<Extended> data(input.begin(), input.end());
     for (auto _ : state) {
         QTX::PlainTransformLevels(data, log2Size, false, filters.LowPass(), filters.HighPass(),
-                               wseWrap);
+                                  wseWrap);
         QTX::PlainTransformLevels(data, log2Size, true, filters.LowPass(), filters.HighPass(),
-                               wseWrap);
+                                  wseWrap);
         benchmark::DoNotOptimize(data.data());
     }
 }
@@ -108,14 +108,15 @@ std::string ScalingBenchmarkName(int threads, int log2Size, int order) {
 }
 
 std::string ArithmeticBenchmarkName(int threads) {
-    return "arithmetic/threads:" + (threads == 0 ? std::string("all") : std::to_string(threads)) + "/size:2^" +
-           std::to_string(kArithmeticLog2Size) + "/order:" + std::to_string(kArithmeticOrder);
+    return "arithmetic/threads:" + (threads == 0 ? std::string("all") : std::to_string(threads)) +
+           "/size:2^" + std::to_string(kArithmeticLog2Size) +
+           "/order:" + std::to_string(kArithmeticOrder);
 }
 
 void RegisterArithmeticBenchmarks() {
     for (const int threads : kArithmeticThreadCounts)
-        benchmark::RegisterBenchmark(ArithmeticBenchmarkName(threads).c_str(), EngineOn, kArithmeticLog2Size,
-                                     kArithmeticOrder, threads)
+        benchmark::RegisterBenchmark(ArithmeticBenchmarkName(threads).c_str(), EngineOn,
+                                     kArithmeticLog2Size, kArithmeticOrder, threads)
             ->Unit(benchmark::kNanosecond)
             ->UseRealTime()
             ->MinTime(0.2)

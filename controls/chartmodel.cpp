@@ -67,7 +67,8 @@ bool TChartModel::FitVerticalRange(int layer, double marginPercent) {
 }
 
 void TChartModel::Add(TItemKind kind, double x, double y) {
-    list_.Append(TDisplayItem{.Kind = kind, .X = x, .Y = y, .Layer = currentLayer_, .Attributes = attributes_});
+    list_.Append(TDisplayItem{
+        .Kind = kind, .X = x, .Y = y, .Layer = currentLayer_, .Attributes = attributes_});
 }
 
 }  // namespace controls

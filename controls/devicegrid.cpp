@@ -27,7 +27,8 @@ namespace {
 // A side of the ring between two device rectangles; `corners` adds the
 // corner squares to the top and bottom sides.
 QRectF RingSide(const QRectF& out, const QRectF& in, TFrameSide side, bool corners) {
-    const double left = corners ? out.left() : in.left(), right = corners ? out.right() : in.right();
+    const double left = corners ? out.left() : in.left(),
+                 right = corners ? out.right() : in.right();
     switch (side) {
         case fsdLeft:
             return QRectF(QPointF(out.left(), out.top()), QPointF(in.left(), out.bottom()));
@@ -41,7 +42,8 @@ QRectF RingSide(const QRectF& out, const QRectF& in, TFrameSide side, bool corne
     return {};
 }
 
-std::array<QRectF, 4> LogicalSides(const QRectF& out, const QRectF& in, const QTransform& toDevice) {
+std::array<QRectF, 4> LogicalSides(const QRectF& out, const QRectF& in,
+                                   const QTransform& toDevice) {
     const QTransform toLogical = toDevice.inverted();
     std::array<QRectF, 4> sides;
     for (TFrameSide side : {fsdLeft, fsdTop, fsdRight, fsdBottom})
@@ -51,7 +53,8 @@ std::array<QRectF, 4> LogicalSides(const QRectF& out, const QRectF& in, const QT
 
 }  // namespace
 
-QRectF FrameLine(const QRect& inner, TFrameSide side, int logicalWidth, const QTransform& toDevice) {
+QRectF FrameLine(const QRect& inner, TFrameSide side, int logicalWidth,
+                 const QTransform& toDevice) {
     const QRectF in = DeviceRect(QRectF(inner), toDevice);
     const double w = DevicePenWidth(logicalWidth, toDevice);
     return toDevice.inverted().mapRect(RingSide(in.adjusted(-w, -w, w, w), in, side, true));
@@ -63,9 +66,11 @@ std::array<QRectF, 4> FrameSides(const QRect& inner, int logicalWidth, const QTr
     return LogicalSides(in.adjusted(-w, -w, w, w), in, toDevice);
 }
 
-std::array<QRectF, 4> RingSides(const QRect& outer, int ring, int logicalWidth, const QTransform& toDevice) {
+std::array<QRectF, 4> RingSides(const QRect& outer, int ring, int logicalWidth,
+                                const QTransform& toDevice) {
     const double w = DevicePenWidth(logicalWidth, toDevice);
-    const QRectF out = DeviceRect(QRectF(outer), toDevice).adjusted(ring * w, ring * w, -ring * w, -ring * w);
+    const QRectF out =
+        DeviceRect(QRectF(outer), toDevice).adjusted(ring * w, ring * w, -ring * w, -ring * w);
     return LogicalSides(out, out.adjusted(w, w, -w, -w), toDevice);
 }
 

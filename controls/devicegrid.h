@@ -26,7 +26,8 @@ QRectF FrameLine(const QRect& inner, TFrameSide side, int logicalWidth, const QT
 // The sides of the ring-th ring (0 the outermost) of a frame drawn inside
 // `outer`, each ring `logicalWidth` pixels wide (DevicePenWidth) and touching
 // the next, in the order and with the corners of FrameSides.
-std::array<QRectF, 4> RingSides(const QRect& outer, int ring, int logicalWidth, const QTransform& toDevice);
+std::array<QRectF, 4> RingSides(const QRect& outer, int ring, int logicalWidth,
+                                const QTransform& toDevice);
 
 // The whole frame, each pixel once, in the order left, top, right, bottom:
 // the left and right lines with their corners, the top and bottom between.

@@ -14,8 +14,8 @@
 #include "columnspans.h"
 #include "devicegrid.h"
 #include "scalelayout.h"
-#include "ticks.h"
 #include "setter.h"
+#include "ticks.h"
 #include "windowfont.h"
 
 using namespace controls;
@@ -241,8 +241,9 @@ void TPlotChart::PaintScale(QPainter& painter, const TScale& scale, const QRect&
     painter.setFont(WindowFont());
     const QFontMetrics metrics(painter.font());
     const TScaleLayout layout =
-        LayoutScale(scale, area, horizontal,
-                    {metrics.height(), [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }});
+        LayoutScale(scale, area, horizontal, {metrics.height(), [&metrics](const QString& text) {
+                                                  return metrics.horizontalAdvance(text);
+                                              }});
     if (!layout.Axis.isNull()) {
         // The axis line is the frame's side, filled as the frame is.
         painter.fillRect(FrameLine(area, layout.Side, 1, painter.deviceTransform()), color);
@@ -271,8 +272,9 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
     const TDisplayItem* runStyle = nullptr;
     auto flush = [&] {
         if (runStyle && run.Size() >= 2 && runStyle->Attributes.PenStyle != psClear) {
-            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Attributes.Color), runStyle->Attributes.LineWidth,
-                                     painter.deviceTransform(), QtPenStyle(runStyle->Attributes.PenStyle)));
+            painter.setPen(DevicePen(QColor::fromRgba(runStyle->Attributes.Color),
+                                     runStyle->Attributes.LineWidth, painter.deviceTransform(),
+                                     QtPenStyle(runStyle->Attributes.PenStyle)));
             painter.drawPolyline(run.Points());
         }
         run.Clear();
@@ -304,7 +306,8 @@ void TPlotChart::PaintItems(QPainter& painter, const QRect& area) const {
         const QPoint point(MapToPixelX(item.X, xRange, area), MapToPixelY(item.Y, yRange, area));
 
         if (item.Kind == ikLine && penKnown) {
-            const bool sameStyle = runStyle && runStyle->Attributes.Color == item.Attributes.Color &&
+            const bool sameStyle = runStyle &&
+                                   runStyle->Attributes.Color == item.Attributes.Color &&
                                    runStyle->Attributes.PenStyle == item.Attributes.PenStyle &&
                                    runStyle->Attributes.LineWidth == item.Attributes.LineWidth;
             if (!sameStyle) {

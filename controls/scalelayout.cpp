@@ -24,7 +24,8 @@ bool OnFarSide(const TScale& scale, bool horizontal) {
 
 TAxisFrame AxisFrame(const TScale& scale, const QRect& area, bool horizontal) {
     const bool farSide = OnFarSide(scale, horizontal);
-    if (horizontal) return farSide ? TAxisFrame{area.top() - 1, -1} : TAxisFrame{area.bottom() + 1, 1};
+    if (horizontal)
+        return farSide ? TAxisFrame{area.top() - 1, -1} : TAxisFrame{area.bottom() + 1, 1};
     return farSide ? TAxisFrame{area.right() + 1, 1} : TAxisFrame{area.left() - 1, -1};
 }
 
@@ -58,7 +59,8 @@ TScaleLayout LayoutScale(const TScale& scale, const QRect& area, bool horizontal
     layout.Axis = horizontal ? QLine(area.left() - 1, frame.Line, area.right() + 1, frame.Line)
                              : QLine(frame.Line, area.top() - 1, frame.Line, area.bottom() + 1);
     if (scale.ShortTicks) {
-        for (double value : ticks.Minor) layout.MinorTicks.push_back(tick(position(value), kMinorTickLength));
+        for (double value : ticks.Minor)
+            layout.MinorTicks.push_back(tick(position(value), kMinorTickLength));
     }
     for (const TTick& major : ticks.Major) {
         const int at = position(major.Value);
@@ -67,9 +69,10 @@ TScaleLayout LayoutScale(const TScale& scale, const QRect& area, bool horizontal
         const int width = metrics.Width(major.Label);
         // Across the axis a label takes the font's height (horizontal scale)
         // or its own width; along it, it is centred on its tick.
-        const QRect box = horizontal
-                              ? QRect(at - width / 2, LabelStart(frame, metrics.Height), width, metrics.Height)
-                              : QRect(LabelStart(frame, width), at - metrics.Height / 2, width, metrics.Height);
+        const QRect box =
+            horizontal
+                ? QRect(at - width / 2, LabelStart(frame, metrics.Height), width, metrics.Height)
+                : QRect(LabelStart(frame, width), at - metrics.Height / 2, width, metrics.Height);
         layout.Labels.push_back({box, major.Label});
     }
     return layout;
@@ -83,19 +86,22 @@ QRegion ScaleExtent(const TScale& scale, const QRect& area, bool horizontal, QSi
     QRegion extent;
     if (horizontal) {
         if (withAxisLine) extent += QRect(area.left() - 1, frame.Line, area.width() + 2, 1);
-        extent += QRect(area.left(), std::min(frame.Line, tickEnd), area.width(), kMajorTickLength + 1);
+        extent +=
+            QRect(area.left(), std::min(frame.Line, tickEnd), area.width(), kMajorTickLength + 1);
         if (scale.LabelType != ftNoFigs)
             extent += QRect(0, LabelStart(frame, labelHeight), chart.width(), labelHeight);
     } else {
         if (withAxisLine) extent += QRect(frame.Line, area.top() - 1, 1, area.height() + 2);
-        extent += QRect(std::min(frame.Line, tickEnd), area.top(), kMajorTickLength + 1, area.height());
+        extent +=
+            QRect(std::min(frame.Line, tickEnd), area.top(), kMajorTickLength + 1, area.height());
         if (scale.LabelType != ftNoFigs) {
             // Labels of any width, centred on rows of the area, and the
             // pixel their glyphs may overhang on the axis's side.
             const int rows = area.height() - 1 + labelHeight;
             const int top = area.top() - labelHeight / 2;
             if (frame.Outwards > 0)
-                extent += QRect(frame.Line + gap - 1, top, chart.width() - (frame.Line + gap - 1), rows);
+                extent +=
+                    QRect(frame.Line + gap - 1, top, chart.width() - (frame.Line + gap - 1), rows);
             else
                 extent += QRect(0, top, frame.Line - gap + 1, rows);
         }

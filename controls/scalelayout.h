@@ -40,7 +40,7 @@ struct TScaleLayout {
     QLine Axis;
     TFrameSide Side = fsdBottom;  // the frame's side the axis runs along
     std::vector<QLine> MajorTicks;
-    std::vector<QLine> MinorTicks;  // only with ShortTicks
+    std::vector<QLine> MinorTicks;    // only with ShortTicks
     std::vector<TScaleLabel> Labels;  // none with LabelType ftNoFigs
 };
 

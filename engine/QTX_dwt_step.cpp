@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -36,7 +36,10 @@ int Modulo(int a, int b) { return a - Floor(a, b) * b; }
 class Extension {
 public:
     Extension(std::span<const Extended> x, TDWTMode mode, int offset, int count)
-        : x_(x), mode_(mode), count_(count), cells_(std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(count))) {
+        : x_(x),
+          mode_(mode),
+          count_(count),
+          cells_(std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(count))) {
         const int n = static_cast<int>(x.size());
         if (mode == dwmPeriodization) {
             for (int t = 0; t < count; ++t) Copy(t, PeriodizedIndex(t - offset, n));
@@ -70,8 +73,8 @@ private:
         return std::min(i, n - 1);
     }
     void Copy(int t, int i) {
-        std::memcpy(static_cast<void*>(&cells_[static_cast<std::size_t>(t)]), &x_[static_cast<std::size_t>(i)],
-                    sizeof(Extended));
+        std::memcpy(static_cast<void*>(&cells_[static_cast<std::size_t>(t)]),
+                    &x_[static_cast<std::size_t>(i)], sizeof(Extended));
     }
     ExtendedValue Sample(int p) const { return LoadValue(x_[static_cast<std::size_t>(p)]); }
     // Slot t, sample p of the signal, outside 0 ... n-1.
@@ -135,7 +138,8 @@ private:
                 const int chunk = std::min(reach, lo);
                 const ExtendedValue edge = LoadValue(At(lo));
                 for (int i = 0; i < chunk; ++i)
-                    StoreValue(At(lo - 1 - i), Difference(Sum(edge, edge), LoadValue(At(lo + 1 + i))));
+                    StoreValue(At(lo - 1 - i),
+                               Difference(Sum(edge, edge), LoadValue(At(lo + 1 + i))));
                 lo -= chunk;
             }
             if (hi < count) {
@@ -233,8 +237,8 @@ void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> low
         OutputPair(extended.Cells() + 2 * (count - 1), filters.data(), taps,
                    approximations[static_cast<std::size_t>(count - 1)],
                    details[static_cast<std::size_t>(count - 1)]);
-    RunKernel(extended.Cells(), slotCount, filters.data(), taps, approximations.data(), details.data(),
-              sizeof(Extended), 2 * sizeof(Extended), count / 2);
+    RunKernel(extended.Cells(), slotCount, filters.data(), taps, approximations.data(),
+              details.data(), sizeof(Extended), 2 * sizeof(Extended), count / 2);
 }
 
 void DwtSynthesis(std::span<const Extended> approximations, std::span<const Extended> details,
@@ -253,7 +257,8 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
     const bool periodized = mode == dwmPeriodization;
     // Output e = 2m + q reads the pairs m ... m + N - 1.
     const int pairs = periodized ? count + order - 1 : count;
-    const auto y = std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(2 * pairs));
+    const auto y =
+        std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(2 * pairs));
     for (int j = 0; j < pairs; ++j) {
         const std::size_t from = static_cast<std::size_t>(j % count);
         std::memcpy(static_cast<void*>(&y[2 * static_cast<std::size_t>(j)]), &approximations[from],
@@ -293,7 +298,8 @@ void DwtExtend(std::span<const Extended> signal, TDWTMode mode, int before,
     const int n = static_cast<int>(signal.size());
     CheckSignal(n, mode);
     if (before < 0 || extended.size() < static_cast<std::size_t>(before) + signal.size())
-        throw std::invalid_argument("the extended signal must hold the signal after `before` samples");
+        throw std::invalid_argument(
+            "the extended signal must hold the signal after `before` samples");
     const ExactArithmetic exact;
     Extension extension(signal, mode, before, static_cast<int>(extended.size()));
     std::memcpy(extended.data(), extension.Cells(), extended.size() * sizeof(Extended));

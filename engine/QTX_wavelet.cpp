@@ -4,11 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "QTX_block_team.h"
 #include "QTX_daubechies.h"
 #include "QTX_extended_arithmetic.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_levels.h"
-#include "QTX_block_team.h"
 #include "QTX_transform_step.h"
 
 namespace {
@@ -50,7 +50,8 @@ void TWavelet1D::RaiseError(const char* text) const {
 void TWavelet1D::SetWaveletFamily(TWaveletFamily value) { FWaveletFamily = value; }
 
 void TWavelet1D::SetOrder(int value) {
-    if (value < QTX::kMinDaubechiesOrder || value > QTX::kMaxDaubechiesOrder) RaiseError(kTextBadOrder);
+    if (value < QTX::kMinDaubechiesOrder || value > QTX::kMaxDaubechiesOrder)
+        RaiseError(kTextBadOrder);
     const int taps = 2 * value;
     const std::span<const Extended> table = QTX::DaubechiesTable(value);
     // Both filters are built aside and swapped in with Order, so that running
@@ -133,8 +134,8 @@ void TWavelet1D::StepStretch(int Length, bool Inverse) {
 }
 
 void TWavelet1D::TransformStep(int Length, bool Inverse) {
-    QTX::TransformStepFast(FData.data(), Length, FLowPass, FHighPass, FSignalExtMode,
-                           Inverse, QTX::StepSharing{FThreads}, &Scratch());
+    QTX::TransformStepFast(FData.data(), Length, FLowPass, FHighPass, FSignalExtMode, Inverse,
+                           QTX::StepSharing{FThreads}, &Scratch());
 }
 
 void SynthesiseBasisFunction(TWavelet1D& wavelet, int order, int index, int levels) {

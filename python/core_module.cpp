@@ -3,9 +3,10 @@
 // transforms behind the package's functions. Names, argument checks,
 // signatures and pickling live in the package's Python files.
 
-#include <string>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+
+#include <string>
 
 #include "QTX_daubechies.h"
 #include "QTX_dwt_step.h"
@@ -67,39 +68,48 @@ PYBIND11_MODULE(_core, module) {
         .def("__repr__", &WaveletBinding::Repr);
 
     module.def("filters", &qtxpy::Filters, py::arg("order"));
-    module.def("basis", &qtxpy::Basis, py::arg("order"), py::arg("index"), py::arg("size"), py::arg("levels"),
-               py::arg("mode"));
+    module.def("basis", &qtxpy::Basis, py::arg("order"), py::arg("index"), py::arg("size"),
+               py::arg("levels"), py::arg("mode"));
     module.def("shelved_bytes", &qtxpy::ShelvedBytes);
     module.attr("SHELF_BYTES") = qtxpy::kShelfBytes;
     module.def(
         "transform_lanes",
-        [](const py::array& values, int axis, const std::string& name, int order, const std::string& mode,
-           int levels, bool inverse, bool pywtPhase, int threads) {
-            const qtxpy::LaneTransform how{
-                name, order, qtxpy::Member<TWLSigExtMode>(mode), levels, inverse, pywtPhase, threads};
+        [](const py::array& values, int axis, const std::string& name, int order,
+           const std::string& mode, int levels, bool inverse, bool pywtPhase, int threads) {
+            const qtxpy::LaneTransform how{name,   order,   qtxpy::Member<TWLSigExtMode>(mode),
+                                           levels, inverse, pywtPhase,
+                                           threads};
             return qtxpy::TransformLanes(values, axis, how);
         },
-        py::arg("values"), py::arg("axis"), py::arg("name"), py::arg("order"), py::arg("mode"), py::arg("levels"),
-        py::arg("inverse"), py::arg("pywt_phase"), py::arg("threads"));
+        py::arg("values"), py::arg("axis"), py::arg("name"), py::arg("order"), py::arg("mode"),
+        py::arg("levels"), py::arg("inverse"), py::arg("pywt_phase"), py::arg("threads"));
     module.def(
         "wavedec_lanes",
-        [](const py::array& values, int axis, int order, const std::string& mode, int levels, int threads) {
-            return qtxpy::DecomposeLanes(values, axis, order, qtxpy::Member<TDWTMode>(mode), levels, threads);
+        [](const py::array& values, int axis, int order, const std::string& mode, int levels,
+           int threads) {
+            return qtxpy::DecomposeLanes(values, axis, order, qtxpy::Member<TDWTMode>(mode), levels,
+                                         threads);
         },
-        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("levels"), py::arg("threads"));
+        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("levels"),
+        py::arg("threads"));
     module.def(
         "waverec_lanes",
-        [](const py::list& coefficients, int axis, int order, const std::string& mode, int threads) {
-            return qtxpy::ReconstructLanes(coefficients, axis, order, qtxpy::Member<TDWTMode>(mode), threads);
+        [](const py::list& coefficients, int axis, int order, const std::string& mode,
+           int threads) {
+            return qtxpy::ReconstructLanes(coefficients, axis, order, qtxpy::Member<TDWTMode>(mode),
+                                           threads);
         },
-        py::arg("coefficients"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("threads"));
+        py::arg("coefficients"), py::arg("axis"), py::arg("order"), py::arg("mode"),
+        py::arg("threads"));
     module.def(
         "pad_lanes",
-        [](const py::array& values, int axis, const std::string& mode, py::ssize_t before, py::ssize_t after,
-           int threads) {
-            return qtxpy::ExtendLanes(values, axis, qtxpy::Member<TDWTMode>(mode), before, after, threads);
+        [](const py::array& values, int axis, const std::string& mode, py::ssize_t before,
+           py::ssize_t after, int threads) {
+            return qtxpy::ExtendLanes(values, axis, qtxpy::Member<TDWTMode>(mode), before, after,
+                                      threads);
         },
-        py::arg("values"), py::arg("axis"), py::arg("mode"), py::arg("before"), py::arg("after"), py::arg("threads"));
+        py::arg("values"), py::arg("axis"), py::arg("mode"), py::arg("before"), py::arg("after"),
+        py::arg("threads"));
     module.def(
         "dwt_coeff_len",
         [](int length, int taps, const std::string& mode) {

@@ -67,7 +67,8 @@ void RunSteps(TWavelet1D& component, const LaneTransform& how) {
 }
 
 struct Work {
-    Work(const py::array& values, py::array& result, int axis, const LaneTransform& how, int threads)
+    Work(const py::array& values, py::array& result, int axis, const LaneTransform& how,
+         int threads)
         : how(how),
           input(static_cast<const char*>(values.data())),
           inputStride(values.strides(axis)),
@@ -118,7 +119,8 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
     Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
     Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
     // The order also bounds the rotations' stack arrays.
-    Require(how.order >= QTX::kMinDaubechiesOrder && how.order <= QTX::kMaxDaubechiesOrder, "an order of the engine");
+    Require(how.order >= QTX::kMinDaubechiesOrder && how.order <= QTX::kMaxDaubechiesOrder,
+            "an order of the engine");
     Require(how.threads >= 0, "a thread count of 0 or more");
     const py::ssize_t length = values.shape(axis);
     Require(length >= 1 && length <= TWavelet1D::kMaxSize && (length & (length - 1)) == 0,
@@ -127,7 +129,8 @@ py::array TransformLanes(const py::array& values, int axis, const LaneTransform&
 
     std::vector<py::ssize_t> shape(values.shape(), values.shape() + values.ndim());
     py::array result = py::array_t<long double>(shape);
-    Work work(values, result, axis, how, how.threads > 0 ? how.threads : TWavelet1D::UsableCpuCount());
+    Work work(values, result, axis, how,
+              how.threads > 0 ? how.threads : TWavelet1D::UsableCpuCount());
     // A lane's stretches add up to less than 2n outputs of 2N products each.
     const std::int64_t products = static_cast<std::int64_t>(work.lanes) * length * 4 * how.order;
     work.workers = WorkerCount(work.threads, work.lanes, products);

@@ -28,7 +28,8 @@ py::tuple Filters(int order) {
 // The viewer's basis function, by the engine's own sequence for it.
 py::array Basis(int order, int index, int size, int levels, const std::string& mode) {
     // The component would drop a write outside its buffer and yield all zeros.
-    Require(index >= 1 && index <= size && levels >= 1, "a basis index in 1 ... size and 1 level or more");
+    Require(index >= 1 && index <= size && levels >= 1,
+            "a basis index in 1 ... size and 1 level or more");
     const auto component = NamedComponent("basis");
     component->SetSize(size);
     component->SetSignalExtMode(Member<TWLSigExtMode>(mode));

@@ -18,7 +18,8 @@
 namespace qtxpy {
 
 inline void Require(bool holds, const char* what) {
-    if (!holds) throw std::logic_error(std::string("qtxwavelet._core: broken precondition: ") + what);
+    if (!holds)
+        throw std::logic_error(std::string("qtxwavelet._core: broken precondition: ") + what);
 }
 
 // The member of Enum that the engine names `name` (QTX::MemberNames).

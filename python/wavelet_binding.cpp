@@ -20,7 +20,8 @@ void WaveletBinding::RunWithoutGil(Work work) {
     work(component);
 }
 
-WaveletBinding::WaveletBinding(int order, int size, const std::string& mode, const std::string& name)
+WaveletBinding::WaveletBinding(int order, int size, const std::string& mode,
+                               const std::string& name)
     : component_(std::make_shared<TWavelet1D>()) {
     component_->setObjectName(QString::fromStdString(name));
     component_->SetOrder(order);
@@ -139,7 +140,8 @@ void WaveletBinding::Step(bool inverse) {
 
 void WaveletBinding::Transform(int levels, bool inverse) {
     Access access(busy_);
-    RunWithoutGil([levels, inverse](TWavelet1D& component) { component.TransformLevels(levels, inverse); });
+    RunWithoutGil(
+        [levels, inverse](TWavelet1D& component) { component.TransformLevels(levels, inverse); });
 }
 
 void WaveletBinding::InverseLevels(int levels) {

@@ -29,7 +29,7 @@ QString TApplication::ErrorBoxText(const QString& message) {
 }
 
 void TApplication::ShowException(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, applicationName(), ErrorBoxText(message), QMessageBox::Ok,
-                    activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationName(), ErrorBoxText(message),
+                    QMessageBox::Ok, activeWindow());
     box.exec();
 }

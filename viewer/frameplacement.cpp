@@ -14,6 +14,8 @@ int PlaceAlong(int start, int length, int first, int end) {
 }  // namespace
 
 QPoint FramePlacement(QPoint designed, QSize frame, const QRect& available) {
-    return QPoint(PlaceAlong(designed.x(), frame.width(), available.left(), available.left() + available.width()),
-                  PlaceAlong(designed.y(), frame.height(), available.top(), available.top() + available.height()));
+    return QPoint(PlaceAlong(designed.x(), frame.width(), available.left(),
+                             available.left() + available.width()),
+                  PlaceAlong(designed.y(), frame.height(), available.top(),
+                             available.top() + available.height()));
 }

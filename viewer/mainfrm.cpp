@@ -40,8 +40,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     palette.setColor(QPalette::Button, controls::BtnFaceColor());
     setPalette(palette);
     setAutoFillBackground(true);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     DWT1 = new TWavelet1D(this);
     DWT1->setObjectName(QStringLiteral("DWT1"));
@@ -112,8 +112,9 @@ void TForm1::DescribeChart(int order, int coefficient) {
     RC1->setAccessibleName(
         QStringLiteral("Daubechies wavelet, order %1, coefficient %2").arg(order).arg(coefficient));
     RC1->setAccessibleDescription(
-        QStringLiteral("The basis function of coefficient %1 for the Daubechies wavelet of order %2, "
-                       "%3 samples; vertical axis from %4 to %5")
+        QStringLiteral(
+            "The basis function of coefficient %1 for the Daubechies wavelet of order %2, "
+            "%3 samples; vertical axis from %4 to %5")
             .arg(coefficient)
             .arg(order)
             .arg(DWT1->Size())

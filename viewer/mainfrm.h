@@ -45,10 +45,10 @@ public slots:
     // The handlers the stored description binds by name. Each ignores its
     // sender and does nothing but what its comment says; an error is shown
     // by the application (TApplication::RunHandler).
-    void FormShow();          // ShowWavelet
-    void SBarOrderChange();   // ShowWavelet
-    void SBarCoeffChange();   // ShowWavelet
-    void BButExitClick();     // closes the window, which ends the program
+    void FormShow();         // ShowWavelet
+    void SBarOrderChange();  // ShowWavelet
+    void SBarCoeffChange();  // ShowWavelet
+    void BButExitClick();    // closes the window, which ends the program
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,8 +9,8 @@ namespace {
 
 [[noreturn]] void Refuse(const QObject& component, const TStoredSetting& setting, const char* why) {
     throw std::invalid_argument("Stored setting " + component.objectName().toStdString() + "." +
-                                setting.Property + " = \"" + setting.Value.toString().toStdString() +
-                                "\": " + why);
+                                setting.Property + " = \"" +
+                                setting.Value.toString().toStdString() + "\": " + why);
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ public:
         asm volatile("fnstcw %0" : "=m"(callerWord_));
         if (Significant(callerWord_) == Significant(kExactControlWord)) return;
         asm volatile("fnstsw %0" : "=m"(callerStatus_));
-        asm volatile("fldcw %0" : : "m"(kExactControlWord)
-                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+        asm volatile("fldcw %0"
+                     :
+                     : "m"(kExactControlWord)
+                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                       "st(7)");
         changed_ = true;
     }
     ~ExactArithmetic() {
@@ -55,10 +58,13 @@ public:
         X87Environment env;
         asm volatile("fnstenv %0" : "=m"(env) : : "memory");
         env.controlWord = callerWord_;
-        env.statusWord = static_cast<std::uint16_t>((env.statusWord & ~kFlagBits) |
-                                                    (callerStatus_ & kFlagBits));
-        asm volatile("fldenv %0" : : "m"(env)
-                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+        env.statusWord =
+            static_cast<std::uint16_t>((env.statusWord & ~kFlagBits) | (callerStatus_ & kFlagBits));
+        asm volatile("fldenv %0"
+                     :
+                     : "m"(env)
+                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                       "st(7)");
     }
     ExactArithmetic(const ExactArithmetic&) = delete;
     ExactArithmetic& operator=(const ExactArithmetic&) = delete;

@@ -28,7 +28,8 @@ inline ExtendedValue LoadValue(const Extended& slot) { return LoadExtended(&slot
 inline void StoreValue(Extended& slot, ExtendedValue value) { StoreExtended(&slot, value); }
 inline ExtendedValue ZeroValue() { return {}; }
 // sum += a * b, the product rounded first.
-[[gnu::always_inline]] inline void AddProduct(ExtendedValue& sum, ExtendedValue a, ExtendedValue b) {
+[[gnu::always_inline]] inline void AddProduct(ExtendedValue& sum, ExtendedValue a,
+                                              ExtendedValue b) {
     sum = MultiplyAdd(sum, a, b);
 }
 // -x in the slot `to`: the sign flipped, exact.

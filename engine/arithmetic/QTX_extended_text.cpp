@@ -1,10 +1,10 @@
 #include "QTX_extended_text.h"
 
-#include "QTX_extended_layout.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "QTX_extended_layout.h"
 
 namespace QTX {
 

@@ -26,7 +26,9 @@ bool IsInfinity(PortableExtended x) {
 }
 bool IsZero(PortableExtended x) { return ExponentOf(x) == 0 && x.significand == 0; }
 
-PortableExtended Infinity(std::uint16_t sign) { return {kIntegerBit, static_cast<std::uint16_t>(sign | 0x7fff)}; }
+PortableExtended Infinity(std::uint16_t sign) {
+    return {kIntegerBit, static_cast<std::uint16_t>(sign | 0x7fff)};
+}
 PortableExtended Zero(std::uint16_t sign) { return {0, sign}; }
 
 // At least one of a and b is a NaN, neither is refused.
@@ -39,7 +41,8 @@ PortableExtended PickNaN(PortableExtended a, PortableExtended b) {
     } else if (a.significand != b.significand) {
         nan = a.significand > b.significand ? a : b;
     } else {
-        nan = {a.significand, static_cast<std::uint16_t>(0x7fff | (a.signExponent & b.signExponent & kSignBit))};
+        nan = {a.significand,
+               static_cast<std::uint16_t>(0x7fff | (a.signExponent & b.signExponent & kSignBit))};
     }
     nan.significand |= kQuietBit;
     return nan;
@@ -54,7 +57,8 @@ Uint128 ShiftRightSticky(Uint128 value, unsigned shift) {
 
 int LeadingZeros(Uint128 value) {
     const auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+    return high != 0 ? std::countl_zero(high)
+                     : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
 // magnitude * 2^(exponent - kBias - 127) rounded to Extended, magnitude not
@@ -118,9 +122,11 @@ PortableExtended AddSlow(PortableExtended a, PortableExtended b) {
     const PortableExtended small = swap ? a : b;
     const int bigExponent = swap ? eb : ea;
     const Uint128 bigMagnitude = static_cast<Uint128>(big.significand) << 62;
-    const Uint128 smallMagnitude = ShiftRightSticky(static_cast<Uint128>(small.significand) << 62,
-                                                    static_cast<unsigned>(bigExponent - (swap ? ea : eb)));
-    const Uint128 sum = SignOf(a) != SignOf(b) ? bigMagnitude - smallMagnitude : bigMagnitude + smallMagnitude;
+    const Uint128 smallMagnitude =
+        ShiftRightSticky(static_cast<Uint128>(small.significand) << 62,
+                         static_cast<unsigned>(bigExponent - (swap ? ea : eb)));
+    const Uint128 sum =
+        SignOf(a) != SignOf(b) ? bigMagnitude - smallMagnitude : bigMagnitude + smallMagnitude;
     // An exact cancellation rounds to +0.
     if (sum == 0) return Zero(0);
     return RoundToExtended(SignOf(big), sum, bigExponent + 2);
@@ -135,12 +141,14 @@ PortableExtended FromDoubleSlow(std::uint64_t bits) {
     const std::uint64_t fraction = bits & 0x000fffffffffffff;
     if ((bits >> 52 & 0x7ff) == 0x7ff) {
         if (fraction == 0) return Infinity(sign);
-        return {kIntegerBit | kQuietBit | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7fff)};
+        return {kIntegerBit | kQuietBit | (fraction << 11),
+                static_cast<std::uint16_t>(sign | 0x7fff)};
     }
     if (fraction == 0) return Zero(sign);
     // A double subnormal, fraction * 2^-1074, is normal here.
     const int leading = std::countl_zero(fraction);
-    return {fraction << leading, static_cast<std::uint16_t>(sign | static_cast<unsigned>(kBias + 63 - 1074 - leading))};
+    return {fraction << leading,
+            static_cast<std::uint16_t>(sign | static_cast<unsigned>(kBias + 63 - 1074 - leading))};
 }
 
 double ToDoubleSlow(PortableExtended x) {
@@ -165,7 +173,8 @@ double ToDoubleSlow(PortableExtended x) {
     } else if (drop == 64) {
         mantissa = RoundsUp(0, significand);
     } else {
-        mantissa = (significand >> drop) + RoundsUp(significand >> drop, significand << (64 - drop));
+        mantissa =
+            (significand >> drop) + RoundsUp(significand >> drop, significand << (64 - drop));
     }
     // A subnormal mantissa that rounds up to 2^52 is the smallest normal,
     // and a normal one that carries moves into the next binade, up to

@@ -93,7 +93,8 @@ inline constexpr int kBias = kExtendedExponentBias;
 [[gnu::cold]] PortableExtended MultiplySlow(PortableExtended a, PortableExtended b);
 [[gnu::cold]] PortableExtended AddSlow(PortableExtended a, PortableExtended b);
 // Add(sum, Multiply(a, b)), for everything MultiplyAdd's fast path leaves.
-[[gnu::cold]] PortableExtended MultiplyAddSlow(PortableExtended sum, PortableExtended a, PortableExtended b);
+[[gnu::cold]] PortableExtended MultiplyAddSlow(PortableExtended sum, PortableExtended a,
+                                               PortableExtended b);
 PortableExtended FromDoubleSlow(std::uint64_t bits);
 double ToDoubleSlow(PortableExtended x);
 
@@ -154,7 +155,8 @@ inline PortableExtended Negate(PortableExtended x) {
     const unsigned exponents = (ea ^ eb) & static_cast<unsigned>(swapMask);
     const unsigned bigExponent = ea ^ exponents;
     const unsigned shift = bigExponent - (eb ^ exponents);
-    const unsigned sign = (a.signExponent ^ ((a.signExponent ^ b.signExponent) & swapMask)) & kSignBit;
+    const unsigned sign =
+        (a.signExponent ^ ((a.signExponent ^ b.signExponent) & swapMask)) & kSignBit;
     // Both normal (the smaller exponent at least 1, the larger at most
     // 0x7ffe), and at most 63 binades apart: then both fit in 128 bits with
     // the larger at bit 63, exactly, and a sum does not reach bit 128.
@@ -163,7 +165,8 @@ inline PortableExtended Negate(PortableExtended x) {
     const unsigned s = shift & 63;
     const std::uint64_t smallHigh = (small >> 1) >> s;
     const std::uint64_t smallLow = ((small << 63) >> s) | (((small >> 1) << 1) << (63 - s));
-    const Uint128 negate = -static_cast<Uint128>(((a.signExponent ^ b.signExponent) & kSignBit) != 0);
+    const Uint128 negate =
+        -static_cast<Uint128>(((a.signExponent ^ b.signExponent) & kSignBit) != 0);
     const Uint128 sum = ((static_cast<Uint128>(big >> 1) << 64) | (big << 63)) +
                         ((((static_cast<Uint128>(smallHigh) << 64) | smallLow) ^ negate) - negate);
     const auto sumHigh = static_cast<std::uint64_t>(sum >> 64);
@@ -183,8 +186,8 @@ inline PortableExtended Negate(PortableExtended x) {
 
 inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     using namespace portable_detail;
-    const bool nan = (b.signExponent & kExponentMask) == kExponentMask && (b.significand << 1) != 0 &&
-                     (b.significand >> 63) != 0;
+    const bool nan = (b.signExponent & kExponentMask) == kExponentMask &&
+                     (b.significand << 1) != 0 && (b.significand >> 63) != 0;
     return Add(a, nan ? b : Negate(b));
 }
 
@@ -194,7 +197,7 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
 // sum stay here, at most 63 binades apart; every other case, an exact zero
 // sum included, goes out of line to Add(sum, Multiply(a, b)).
 [[gnu::always_inline]] inline PortableExtended MultiplyAdd(PortableExtended sum, PortableExtended a,
-                                                          PortableExtended b) {
+                                                           PortableExtended b) {
     using namespace portable_detail;
     // 64-bit words with explicit carries: gcc keeps them in registers,
     // 128-bit temporaries it spills. Selections by masks, not branches: the
@@ -211,7 +214,8 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     const auto productLow = static_cast<std::uint64_t>(product);
     const std::uint64_t top = productHigh >> 63;
     const std::uint64_t low = top ^ 1;
-    const std::uint64_t productIncrement = (kHalf >> low) + ((productHigh & top) | ((productLow >> 63) & low));
+    const std::uint64_t productIncrement =
+        (kHalf >> low) + ((productHigh & top) | ((productLow >> 63) & low));
     const std::uint64_t roundedLow = productLow + productIncrement;
     const std::uint64_t roundedHigh = productHigh + (roundedLow < productIncrement);
     std::uint64_t p = (roundedHigh << low) | ((roundedLow >> 63) & low);
@@ -222,7 +226,8 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     const unsigned sumSign = sum.signExponent & kSignBit;
     const unsigned productSign = (a.signExponent ^ b.signExponent) & kSignBit;
     // The larger magnitude first, so that a difference is never negative.
-    const bool swap = ((static_cast<Uint128>(es) << 64) | sum.significand) < ((static_cast<Uint128>(ep) << 64) | p);
+    const bool swap = ((static_cast<Uint128>(es) << 64) | sum.significand) <
+                      ((static_cast<Uint128>(ep) << 64) | p);
     const std::uint64_t swapMask = -static_cast<std::uint64_t>(swap);
     const std::uint64_t significands = (sum.significand ^ p) & swapMask;
     const std::uint64_t big = sum.significand ^ significands;
@@ -231,8 +236,9 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     const unsigned bigExponent = es ^ exponents;
     const unsigned shift = bigExponent - (ep ^ exponents);
     const unsigned sign = sumSign ^ ((sumSign ^ productSign) & static_cast<unsigned>(swapMask));
-    const bool ordinary = (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & (es - 1 < 0x7ffe) & (ep - 1 < 0x7ffe) &
-                          ((a.significand & b.significand & sum.significand) >> 63 != 0) & (shift < 64);
+    const bool ordinary =
+        (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & (es - 1 < 0x7ffe) & (ep - 1 < 0x7ffe) &
+        ((a.significand & b.significand & sum.significand) >> 63 != 0) & (shift < 64);
     // Both at bit 126 and below of 128 bits, exactly, as in Add; a
     // difference adds the small one's complement and one.
     const unsigned s = shift & 63;
@@ -253,7 +259,8 @@ inline PortableExtended Subtract(PortableExtended a, PortableExtended b) {
     const int exponent = static_cast<int>(bigExponent + carry) + 1 - leading;
     if (!ordinary | (totalHigh == 0) | (static_cast<unsigned>(exponent - 1) >= 0x7ffe)) [[unlikely]]
         return MultiplyAddSlow(sum, a, b);
-    return {hi | (static_cast<std::uint64_t>(carry) << 63), static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
+    return {hi | (static_cast<std::uint64_t>(carry) << 63),
+            static_cast<std::uint16_t>(sign | static_cast<unsigned>(exponent))};
 }
 
 // The kernel's form of an operand: the three fields of the 80-bit format
@@ -274,7 +281,8 @@ inline UnpackedExtended Unpack(PortableExtended x) {
 }
 
 inline PortableExtended Pack(UnpackedExtended x) {
-    return {x.significand, static_cast<std::uint16_t>((x.sign & portable_detail::kSignBit) | x.exponent)};
+    return {x.significand,
+            static_cast<std::uint16_t>((x.sign & portable_detail::kSignBit) | x.exponent)};
 }
 
 namespace portable_detail {
@@ -337,23 +345,24 @@ inline constexpr std::uint64_t kScaledBaseHighest = kExtendedExponentBias + 0x7f
 // The product a * b rounded (Multiply) as a scaled sum: false when it does
 // not land 1 ... 62 bits above the unit, or its rounding carries into the
 // next binade.
-[[gnu::always_inline]] inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtended b,
-                                                 std::uint64_t base);
+[[gnu::always_inline]] inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a,
+                                                 UnpackedExtended b, std::uint64_t base);
 // sum + a * b, both rounded, as MultiplyAdd. False, sum as it was, for
 // what it leaves to MultiplyAdd: a product more than 62 bits above the
 // unit, or below it and not small enough to leave the sum as it is (less
 // than a quarter of its last place), a product rounding that carries out,
 // and a result below 2^64 units (a deep cancellation, an exact zero) or
 // above 2^126 - 2^62 (which might round up past 2^126).
-[[gnu::always_inline]] inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtended b,
-                                                     std::uint64_t base);
+[[gnu::always_inline]] inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a,
+                                                     UnpackedExtended b, std::uint64_t base);
 // x as a scaled sum, exactly: false when it is not normal or its T would
 // not lie in 2^64 ... 2^126 (for tests).
 inline bool ToScaled(ScaledSum& scaled, PortableExtended x, std::uint64_t base);
 // The value of a scaled sum.
 inline PortableExtended FromScaled(ScaledSum sum, std::uint64_t base);
 
-inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtended b, std::uint64_t base) {
+inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtended b,
+                          std::uint64_t base) {
     using namespace portable_detail;
     const RoundedProduct rounded = RoundProduct(a.significand, b.significand);
     const std::uint64_t p = rounded.significand;
@@ -365,11 +374,13 @@ inline bool ScaledProduct(ScaledSum& product, UnpackedExtended a, UnpackedExtend
     const std::uint64_t high = (p >> 1) >> (shift ^ 63);
     // -T is ~T + 1.
     const std::uint64_t negatedLow = (low ^ negate) - negate;
-    product = {(high ^ negate) + static_cast<std::uint64_t>(negatedLow < (low ^ negate)), negatedLow};
+    product = {(high ^ negate) + static_cast<std::uint64_t>(negatedLow < (low ^ negate)),
+               negatedLow};
     return true;
 }
 
-inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtended b, std::uint64_t base) {
+inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtended b,
+                              std::uint64_t base) {
     using namespace portable_detail;
     const RoundedProduct rounded = RoundProduct(a.significand, b.significand);
     const std::uint64_t p = rounded.significand;
@@ -381,7 +392,8 @@ inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtend
         // Below the unit: |p| 2^shift < 2^(64 + shift). Less than a quarter
         // of the sum's last place 2^k, it cannot move the sum off itself,
         // nor below a power of two to the neighbour half a place down.
-        const std::uint64_t magnitudeHigh = sum.high ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(sum.high) >> 63);
+        const std::uint64_t magnitudeHigh =
+            sum.high ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(sum.high) >> 63);
         const auto last = static_cast<std::int64_t>(64 - std::countl_zero(magnitudeHigh | 1));
         return static_cast<std::int64_t>(shift) + 66 <= last;
     }
@@ -392,11 +404,13 @@ inline bool MultiplyAddScaled(ScaledSum& sum, UnpackedExtended a, UnpackedExtend
     const std::uint64_t partLow = (sum.low ^ negate) + productLow;
     const std::uint64_t totalLow = partLow ^ negate;
     const std::uint64_t totalHigh =
-        ((sum.high ^ negate) + productHigh + static_cast<std::uint64_t>(partLow < productLow)) ^ negate;
+        ((sum.high ^ negate) + productHigh + static_cast<std::uint64_t>(partLow < productLow)) ^
+        negate;
     // The magnitude's top bit, found in T's bits flipped when it is
     // negative: that is |T| - 1 then, whose top bit is |T|'s unless |T| is
     // a power of two, which the rounding below leaves alone at any place.
-    const std::uint64_t magnitudeHigh = totalHigh ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(totalHigh) >> 63);
+    const std::uint64_t magnitudeHigh =
+        totalHigh ^ static_cast<std::uint64_t>(static_cast<std::int64_t>(totalHigh) >> 63);
     if (magnitudeHigh == 0) [[unlikely]]
         return false;
     const auto leading = static_cast<unsigned>(std::countl_zero(magnitudeHigh));
@@ -421,7 +435,8 @@ inline bool ToScaled(ScaledSum& scaled, PortableExtended x, std::uint64_t base) 
     const std::uint64_t low = u.significand << shift;
     const std::uint64_t high = (u.significand >> 1) >> (shift ^ 63);
     const std::uint64_t negatedLow = (low ^ u.sign) - u.sign;
-    scaled = {(high ^ u.sign) + static_cast<std::uint64_t>(negatedLow < (low ^ u.sign)), negatedLow};
+    scaled = {(high ^ u.sign) + static_cast<std::uint64_t>(negatedLow < (low ^ u.sign)),
+              negatedLow};
     return true;
 }
 
@@ -435,7 +450,8 @@ inline PortableExtended FromScaled(ScaledSum sum, std::uint64_t base) {
     // high lies in 1 ... 2^62.
     const auto leading = static_cast<unsigned>(std::countl_zero(high));
     const std::uint64_t significand = (high << leading) | (low >> (64 - leading));
-    return {significand, static_cast<std::uint16_t>((negative & kSignBit) | (base - kBias + 64 - leading))};
+    return {significand,
+            static_cast<std::uint16_t>((negative & kSignBit) | (base - kBias + 64 - leading))};
 }
 
 inline PortableExtended FromDouble(double d) {
@@ -458,9 +474,11 @@ inline double ToDouble(PortableExtended x) {
         return ToDoubleSlow(x);
     // 53 bits of 64; the rounding may carry into the exponent, and past the
     // largest double into infinity, which the addition does by itself.
-    const std::uint64_t mantissa = (x.significand >> 11) + RoundsUp(x.significand >> 11, x.significand << 53);
+    const std::uint64_t mantissa =
+        (x.significand >> 11) + RoundsUp(x.significand >> 11, x.significand << 53);
     const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - kLowest) << 52) + mantissa;
-    return std::bit_cast<double>(bits | (static_cast<std::uint64_t>(x.signExponent & kSignBit) << 48));
+    return std::bit_cast<double>(bits |
+                                 (static_cast<std::uint64_t>(x.signExponent & kSignBit) << 48));
 }
 
 }  // namespace QTX

@@ -118,7 +118,8 @@ template <class Enum>
 std::vector<std::string> MemberNames() {
     const QMetaEnum meta = QMetaEnum::fromType<Enum>();
     std::vector<std::string> names;
-    for (int i = 0; i < meta.keyCount(); ++i) names.push_back(MemberName(static_cast<Enum>(meta.value(i))));
+    for (int i = 0; i < meta.keyCount(); ++i)
+        names.push_back(MemberName(static_cast<Enum>(meta.value(i))));
     return names;
 }
 

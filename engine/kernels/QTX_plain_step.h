@@ -44,8 +44,8 @@ inline int ExtendedPosition(int p, int mask, TWLSigExtMode mode) {
 // x(e) gives sample e of the stretch as an ExtendedValue.
 template <class Samples>
 void PlainForwardPair(Samples x, int length, std::span<const Extended> lowPass,
-                      std::span<const Extended> highPass, TWLSigExtMode mode, int j,
-                      Extended& low, Extended& high) {
+                      std::span<const Extended> highPass, TWLSigExtMode mode, int j, Extended& low,
+                      Extended& high) {
     const int taps = static_cast<int>(lowPass.size());
     ExtendedValue lowSum = ZeroValue();
     ExtendedValue highSum = ZeroValue();

@@ -95,8 +95,8 @@ void ForwardKernelRange(const StepShape& s, Samples x, const FilterPair* filters
     if (blocks > 0) {
         const int j = firstInner;
         Samples start{x.cells + (2 * j + 2 - s.taps)};
-        RunBlocks(start, filters, s.taps, out.approximations + j, out.details + j,
-                  sizeof(Extended), 2 * sizeof(Extended), blocks);
+        RunBlocks(start, filters, s.taps, out.approximations + j, out.details + j, sizeof(Extended),
+                  2 * sizeof(Extended), blocks);
     }
     for (int j = firstInner + 2 * blocks; j < last; ++j) ForwardPair(s, x, out, j);
 }

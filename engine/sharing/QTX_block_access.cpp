@@ -45,9 +45,9 @@ int SlotMap::LastMeeting(AddressRange range) const {
     // The slots before `endSlot` meet the range's end; the last block that
     // starts before it is the last candidate, and if it does not reach the
     // range, no block before it does.
-    const int endSlot =
-        static_cast<int>(std::min<std::uintptr_t>((range.hi - start + kExtendedSlotBytes - 1) / kExtendedSlotBytes,
-                                                  static_cast<std::uintptr_t>(limit)));
+    const int endSlot = static_cast<int>(
+        std::min<std::uintptr_t>((range.hi - start + kExtendedSlotBytes - 1) / kExtendedSlotBytes,
+                                 static_cast<std::uintptr_t>(limit)));
     // mult * Bound(c) + from < endSlot  <=>  Bound(c) < ceil((endSlot - from) / mult)
     const int shifted = endSlot - from;
     const int item = shifted <= 0 ? -((-shifted) / mult) : (shifted + mult - 1) / mult;

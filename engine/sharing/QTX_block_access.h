@@ -53,7 +53,6 @@ struct AddressRange {
     }
 };
 
-
 struct SlotMap {
     const void* base = nullptr;  // none: no such access
     Partition blocks;
@@ -96,14 +95,11 @@ struct PhaseAccess {
     Partition blocks;
     bool descending = false;  // taken from the last block down
     // The block taken `position`-th.
-    int Claimed(int position) const {
-        return descending ? blocks.blocks - 1 - position : position;
-    }
+    int Claimed(int position) const { return descending ? blocks.blocks - 1 - position : position; }
     SlotMap reads[2];
     EdgeRead edge;
     SlotMap writes[3];
 };
-
 
 // The blocks of `before` that must be done before block `block` of `phase`
 // may start, as ranges of positions in `ranges` (kMaxNeededRanges of

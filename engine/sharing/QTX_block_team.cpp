@@ -54,8 +54,9 @@ struct SharedTimes {
         joinDelayNs.fetch_add(t.joinDelayNs, std::memory_order_relaxed);
     }
     TeamTimes Take() {
-        return {computeNs.exchange(0), spinNs.exchange(0), sleepNs.exchange(0), blocks.exchange(0),
-                sleeps.exchange(0),    joins.exchange(0),  joinDelayNs.exchange(0)};
+        return {computeNs.exchange(0),  spinNs.exchange(0), sleepNs.exchange(0),
+                blocks.exchange(0),     sleeps.exchange(0), joins.exchange(0),
+                joinDelayNs.exchange(0)};
     }
 };
 SharedTimes gCallerTimes;
@@ -380,7 +381,8 @@ std::atomic<bool> gForkedChild{false};
 void LeavePoolToParentAcrossFork() {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        pthread_atfork(nullptr, nullptr, [] { gForkedChild.store(true, std::memory_order_relaxed); });
+        pthread_atfork(nullptr, nullptr,
+                       [] { gForkedChild.store(true, std::memory_order_relaxed); });
     });
 }
 
@@ -397,7 +399,8 @@ int HelpersFor(int threads, int widest, const QThreadPool& pool) {
 // The work on the calling thread alone, phase by phase.
 void RunAlone(const TeamWork& work) {
     for (int phase = 0; phase < work.phaseCount; ++phase)
-        for (int block = 0; block < work.blocks[phase]; ++block) work.run(work.context, phase, block);
+        for (int block = 0; block < work.blocks[phase]; ++block)
+            work.run(work.context, phase, block);
 }
 
 // The job of a call with `helpers` helpers: its homes' cursors over every
@@ -457,7 +460,8 @@ void RunTeam(int threads, const TeamWork& work) {
         return;
     }
     int widest = 0;
-    for (int phase = 0; phase < work.phaseCount; ++phase) widest = std::max(widest, work.blocks[phase]);
+    for (int phase = 0; phase < work.phaseCount; ++phase)
+        widest = std::max(widest, work.blocks[phase]);
     QThreadPool& pool = EnginePool();
     const int helpers = HelpersFor(threads, widest, pool);
     if (helpers <= 0) {

@@ -30,10 +30,10 @@ void Plan(const StepRequest& r, PlannedStep& step) {
             StoreValue(step.filters[s].b, LoadValue(band[2 * i + 1]));
         }
     }
-    step.shape = {length, length / 2, length - 1, taps, r.lowPass.data(), r.highPass.data(),
-                  EffectiveMode(r.mode)};
-    step.out = r.out.approximations != nullptr ? r.out
-                                               : ForwardOutputs{r.data, r.data + length / 2};
+    step.shape = {length,           length / 2,        length - 1,           taps,
+                  r.lowPass.data(), r.highPass.data(), EffectiveMode(r.mode)};
+    step.out =
+        r.out.approximations != nullptr ? r.out : ForwardOutputs{r.data, r.data + length / 2};
     step.inputs = r.inverse ? length / 2 : length;
     step.outputs = r.inverse ? length : length / 2;
     step.splitPays = taps >= 4;

@@ -157,8 +157,8 @@ void RunOutputBlock(const PlannedPhase* phases, int index, int block) {
         if (phase.access.edge.Of(phase.access.blocks, block)) look(phase.access.edge.range);
     }
     if (anyPairs && anyValues)
-        ComputeBlock(step, MixedSamples{samples, &source->access.writes[0], source->pairs},
-                     block, first, last);
+        ComputeBlock(step, MixedSamples{samples, &source->access.writes[0], source->pairs}, block,
+                     first, last);
     else if (anyValues)
         ComputeBlock(step, ValueSamples{samples}, block, first, last);
     else
@@ -189,10 +189,11 @@ void SharedSteps::Run() {
     }
     // Claimed first: if this throws, data is untouched.
     StepScratch ownScratch;
-    StepScratch& scratch = requests_.front().scratch != nullptr ? *requests_.front().scratch
-                                                                : ownScratch;
+    StepScratch& scratch =
+        requests_.front().scratch != nullptr ? *requests_.front().scratch : ownScratch;
     ScratchSlot* const cells =
-        scratchBytes == 0 ? nullptr : static_cast<ScratchSlot*>(scratch.Reserve(scratchBytes, false));
+        scratchBytes == 0 ? nullptr
+                          : static_cast<ScratchSlot*>(scratch.Reserve(scratchBytes, false));
 
     std::vector<PlannedPhase> phases;
     // Per copy phase, its blocks' flags; each list keeps its place in

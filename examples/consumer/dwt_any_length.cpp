@@ -41,21 +41,25 @@ int main(int argc, char** argv) {
     std::vector<Extended> details(approximations.size());
     std::vector<Extended> back(static_cast<std::size_t>(QTX::IdwtLength(count, taps, *mode)));
     try {
-        QTX::DwtAnalysis(signal, wavelet.LowPass(), wavelet.HighPass(), *mode, approximations, details);
-        QTX::DwtSynthesis(approximations, details, wavelet.LowPass(), wavelet.HighPass(), *mode, back);
+        QTX::DwtAnalysis(signal, wavelet.LowPass(), wavelet.HighPass(), *mode, approximations,
+                         details);
+        QTX::DwtSynthesis(approximations, details, wavelet.LowPass(), wavelet.HighPass(), *mode,
+                          back);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     long double error = 0.0L;
     for (int i = 0; i < length; ++i)
-        error = std::max(error, std::fabs(static_cast<long double>(back[static_cast<std::size_t>(i)]) -
-                                          static_cast<long double>(signal[static_cast<std::size_t>(i)])));
-    std::printf("db%d, %d samples, mode %s: %d coefficients of each kind, %zu samples back\n", order,
-                length, name.c_str(), count, back.size());
+        error = std::max(error,
+                         std::fabs(static_cast<long double>(back[static_cast<std::size_t>(i)]) -
+                                   static_cast<long double>(signal[static_cast<std::size_t>(i)])));
+    std::printf("db%d, %d samples, mode %s: %d coefficients of each kind, %zu samples back\n",
+                order, length, name.c_str(), count, back.size());
     std::printf("first approximation %.17g, first detail %.17g\n",
                 static_cast<double>(static_cast<long double>(approximations[0])),
                 static_cast<double>(static_cast<long double>(details[0])));
-    std::printf("largest error of the way back: %s\n", error < 1e-17L ? "below 1e-17" : "1e-17 or more");
+    std::printf("largest error of the way back: %s\n",
+                error < 1e-17L ? "below 1e-17" : "1e-17 or more");
     return error < 1e-17L ? 0 : 1;
 }

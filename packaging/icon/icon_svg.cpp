@@ -66,11 +66,14 @@ TileCurve CurveOnTile(const std::vector<double>& samples) {
 
     const double width = kCanvas - 2 * kCurveInsetX;
     const double height = kCanvas - 2 * kCurveInsetY;
-    const auto y = [&](double value) { return kCurveInsetY + height * (*high - value) / (*high - *low); };
+    const auto y = [&](double value) {
+        return kCurveInsetY + height * (*high - value) / (*high - *low);
+    };
 
     TileCurve curve{"", y(0.0)};
     const auto add = [&](std::ptrdiff_t offset) {
-        const double x = kCurveInsetX + width * static_cast<double>(offset) / static_cast<double>(last);
+        const double x =
+            kCurveInsetX + width * static_cast<double>(offset) / static_cast<double>(last);
         if (!curve.points.empty()) curve.points += ' ';
         curve.points += Number(x) + ',' + Number(y(first[offset]));
     };
@@ -87,20 +90,25 @@ std::string WaveletIconSvg() {
     const std::string tile = Number(kCanvas - 2 * kTileInset);
     const std::string axis = Number(curve.axisY);
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + canvas + "\" height=\"" + canvas +
-           "\" viewBox=\"0 0 " + canvas + ' ' + canvas + "\">\n"
+           "\" viewBox=\"0 0 " + canvas + ' ' + canvas +
+           "\">\n"
            "  <defs>\n"
            "    <linearGradient id=\"tile\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
            "      <stop offset=\"0\" stop-color=\"#fdfdfb\"/>\n"
            "      <stop offset=\"1\" stop-color=\"#d9dee6\"/>\n"
            "    </linearGradient>\n"
            "  </defs>\n"
-           "  <rect x=\"" + Number(kTileInset) + "\" y=\"" + Number(kTileInset) + "\" width=\"" +
-           tile + "\" height=\"" + tile + "\" rx=\"" + Number(kTileRadius) +
+           "  <rect x=\"" +
+           Number(kTileInset) + "\" y=\"" + Number(kTileInset) + "\" width=\"" + tile +
+           "\" height=\"" + tile + "\" rx=\"" + Number(kTileRadius) +
            "\" fill=\"url(#tile)\" stroke=\"#7a8596\" stroke-width=\"4\"/>\n"
-           "  <line x1=\"" + Number(kCurveInsetX) + "\" y1=\"" + axis + "\" x2=\"" +
-           Number(kCanvas - kCurveInsetX) + "\" y2=\"" + axis +
+           "  <line x1=\"" +
+           Number(kCurveInsetX) + "\" y1=\"" + axis + "\" x2=\"" + Number(kCanvas - kCurveInsetX) +
+           "\" y2=\"" + axis +
            "\" stroke=\"#a9b2bf\" stroke-width=\"4\"/>\n"
            "  <polyline fill=\"none\" stroke=\"#1f57b8\" stroke-width=\"11\" "
-           "stroke-linejoin=\"round\" stroke-linecap=\"round\" points=\"" + curve.points + "\"/>\n"
+           "stroke-linejoin=\"round\" stroke-linecap=\"round\" points=\"" +
+           curve.points +
+           "\"/>\n"
            "</svg>\n";
 }

@@ -112,8 +112,8 @@ TEST(DumpExitStatus, TargetThatAppearsMeanwhileIsThreeAndStaysAsItIs) {
         other.write("another run's file");
     };
     const DumpRun run = RunDumpProgram(
-        {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"}, folder.path(),
-        setup);
+        {"--order", "4", "--index", "7", "--size", "65536", "--output", "-", "--svg", "late.svg"},
+        folder.path(), setup);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err,
               "basisdump: 'late.svg' appeared while basisdump was writing it; it was left as "

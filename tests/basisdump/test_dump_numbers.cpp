@@ -43,7 +43,9 @@ QStringList BasisArguments(const BasisCase& c) {
             "--mode",   c.mode};
 }
 
-Extended ParseExtended(const std::string& text) { return Narrowed(std::strtold(text.c_str(), nullptr)); }
+Extended ParseExtended(const std::string& text) {
+    return Narrowed(std::strtold(text.c_str(), nullptr));
+}
 
 }  // namespace
 

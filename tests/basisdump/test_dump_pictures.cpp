@@ -69,10 +69,11 @@ TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
     } cases[] = {{3, 5, 256, 8}, {2, 2, 4096, 12}, {1, 3, 8, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));
-        const DumpRun run = RunDumpProgram({"--order", QString::number(c.order), "--index", QString::number(c.index),
-                                            "--size", QString::number(c.size), "--levels",
-                                            QString::number(c.levels), "--png", "chart.png", "--force"},
-                                           folder.path());
+        const DumpRun run =
+            RunDumpProgram({"--order", QString::number(c.order), "--index",
+                            QString::number(c.index), "--size", QString::number(c.size), "--levels",
+                            QString::number(c.levels), "--png", "chart.png", "--force"},
+                           folder.path());
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
         TWavelet1D wavelet;
@@ -86,8 +87,8 @@ TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
         chart.Redisplay();
         DeliverPendingEvents();
         const QImage expected = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage written =
-            QImage(QDir(folder.path()).filePath("chart.png"), "PNG").convertToFormat(QImage::Format_RGB32);
+        const QImage written = QImage(QDir(folder.path()).filePath("chart.png"), "PNG")
+                                   .convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(SamePicture(expected, written));
     }
 }

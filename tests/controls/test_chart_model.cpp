@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "chartmodel.h"
 #include "bit_assertions.h"
+#include "chartmodel.h"
 #include "viewer_curve.h"
 
 using namespace controls;
@@ -62,17 +62,19 @@ TEST(DisplayList, ItemsCarryTheAttributesCurrentWhenAdded) {
 
     ASSERT_EQ(model.DisplayList().Size(), 2u);
     EXPECT_EQ(model.DisplayList()[0],
-              (TDisplayItem{.Kind = ikPenMove,
-                            .X = 1.5,
-                            .Y = -2.25,
-                            .Layer = 1,
-                            .Attributes = {.Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
+              (TDisplayItem{
+                  .Kind = ikPenMove,
+                  .X = 1.5,
+                  .Y = -2.25,
+                  .Layer = 1,
+                  .Attributes = {.Color = qRgb(0, 0, 0), .PenStyle = psSolid, .LineWidth = 1}}));
     EXPECT_EQ(model.DisplayList()[1],
-              (TDisplayItem{.Kind = ikLine,
-                            .X = 3,
-                            .Y = 4,
-                            .Layer = 4,
-                            .Attributes = {.Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
+              (TDisplayItem{
+                  .Kind = ikLine,
+                  .X = 3,
+                  .Y = 4,
+                  .Layer = 4,
+                  .Attributes = {.Color = qRgb(255, 0, 0), .PenStyle = psDot, .LineWidth = 3}}));
 }
 
 TEST(DisplayList, CurrentLayerIsClampedToTheSixteenLayers) {

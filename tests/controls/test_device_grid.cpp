@@ -31,13 +31,16 @@ TEST(DeviceGrid, FramesAndRingsKeepOneWidthAndTouch) {
     const QRect field(193, 32, 40, 22);
     for (double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         SCOPED_TRACE("ratio " + std::to_string(ratio));
-        const QTransform toDevice = QTransform::fromScale(ratio, ratio) * QTransform::fromTranslate(0, 65 * ratio);
+        const QTransform toDevice =
+            QTransform::fromScale(ratio, ratio) * QTransform::fromTranslate(0, 65 * ratio);
         const int width = DevicePenWidth(1, toDevice);
         EXPECT_EQ(width, ratio >= 2.0 ? 2 : 1);
 
         const auto frame = FrameSides(field, 1, toDevice);
-        const QRectF left = OnDevice(frame[fsdLeft], toDevice), right = OnDevice(frame[fsdRight], toDevice);
-        const QRectF top = OnDevice(frame[fsdTop], toDevice), bottom = OnDevice(frame[fsdBottom], toDevice);
+        const QRectF left = OnDevice(frame[fsdLeft], toDevice),
+                     right = OnDevice(frame[fsdRight], toDevice);
+        const QRectF top = OnDevice(frame[fsdTop], toDevice),
+                     bottom = OnDevice(frame[fsdBottom], toDevice);
         EXPECT_EQ(left.width(), width);
         EXPECT_EQ(right.width(), width);
         EXPECT_EQ(top.height(), width);
@@ -55,12 +58,17 @@ TEST(DeviceGrid, FramesAndRingsKeepOneWidthAndTouch) {
 
         // Two rings inside the field: the outer starts on the field's edge
         // and the inner touches it on every side.
-        const auto outer = RingSides(field, 0, 1, toDevice), inner = RingSides(field, 1, 1, toDevice);
+        const auto outer = RingSides(field, 0, 1, toDevice),
+                   inner = RingSides(field, 1, 1, toDevice);
         const QRectF edge = toDevice.mapRect(QRectF(field));
         EXPECT_EQ(OnDevice(outer[fsdLeft], toDevice).left(), std::round(edge.left()));
-        EXPECT_EQ(OnDevice(outer[fsdLeft], toDevice).right(), OnDevice(inner[fsdLeft], toDevice).left());
-        EXPECT_EQ(OnDevice(outer[fsdTop], toDevice).bottom(), OnDevice(inner[fsdTop], toDevice).top());
-        EXPECT_EQ(OnDevice(outer[fsdRight], toDevice).left(), OnDevice(inner[fsdRight], toDevice).right());
-        EXPECT_EQ(OnDevice(outer[fsdBottom], toDevice).top(), OnDevice(inner[fsdBottom], toDevice).bottom());
+        EXPECT_EQ(OnDevice(outer[fsdLeft], toDevice).right(),
+                  OnDevice(inner[fsdLeft], toDevice).left());
+        EXPECT_EQ(OnDevice(outer[fsdTop], toDevice).bottom(),
+                  OnDevice(inner[fsdTop], toDevice).top());
+        EXPECT_EQ(OnDevice(outer[fsdRight], toDevice).left(),
+                  OnDevice(inner[fsdRight], toDevice).right());
+        EXPECT_EQ(OnDevice(outer[fsdBottom], toDevice).top(),
+                  OnDevice(inner[fsdBottom], toDevice).bottom());
     }
 }

@@ -31,8 +31,8 @@ void SetUpChart(TPlotChart& chart, double xHigh, double yHigh) {
 }
 
 QImage RenderAt(TPlotChart& chart, double ratio) {
-    QImage image(std::ceil(kChartSize.width() * ratio), std::ceil((kChartTop + kChartSize.height()) * ratio),
-                 QImage::Format_RGB32);
+    QImage image(std::ceil(kChartSize.width() * ratio),
+                 std::ceil((kChartTop + kChartSize.height()) * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::gray);
     chart.render(&image, QPoint(0, kChartTop));
@@ -106,15 +106,16 @@ TEST(PlotChartScaled, CurveHasOneWidthAllAlong) {
         for (int step = 0; step < 7; ++step) {
             const double stepWidth = kArea.width() / 7.0;
             // The middle of the stretch, clear of the risers at its ends.
-            for (double x = kArea.left() + stepWidth * (step + 0.2); x < kArea.left() + stepWidth * (step + 0.8);
-                 x += 1.0) {
+            for (double x = kArea.left() + stepWidth * (step + 0.2);
+                 x < kArea.left() + stepWidth * (step + 0.8); x += 1.0) {
                 const QPoint top = Device(x, kArea.top() + 1, ratio);
                 const QPoint bottom = Device(x, kArea.bottom() - 1, ratio);
                 ++columnsByThickness[CountPixels(image, QRect(top, bottom), IsDark)];
             }
         }
-        ASSERT_EQ(columnsByThickness.size(), 1u) << "columns of " << columnsByThickness.begin()->first << " and "
-                                                 << columnsByThickness.rbegin()->first << " dark pixels";
+        ASSERT_EQ(columnsByThickness.size(), 1u)
+            << "columns of " << columnsByThickness.begin()->first << " and "
+            << columnsByThickness.rbegin()->first << " dark pixels";
         EXPECT_EQ(columnsByThickness.begin()->first, ExpectedWidth(ratio));
     }
 }

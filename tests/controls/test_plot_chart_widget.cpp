@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "colors.h"
 #include "bit_assertions.h"
+#include "colors.h"
 #include "plotchart.h"
 #include "viewer_chart_layout.h"
 #include "viewer_curve.h"

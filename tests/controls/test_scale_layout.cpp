@@ -34,19 +34,21 @@ QRect Pixels(const QLine& line) { return QRect(line.p1(), line.p2()).normalized(
 bool Inside(const QRect& part, const QRegion& extent) { return (QRegion(part) - extent).isEmpty(); }
 
 std::string Describe(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
 }
 
 }  // namespace
 
 TEST(LayoutScale, ViewersBottomScale) {
-    const TScaleLayout layout = LayoutScale(Scale(slBottom, {0, 1024}), kViewerArea, true, kMetrics);
+    const TScaleLayout layout =
+        LayoutScale(Scale(slBottom, {0, 1024}), kViewerArea, true, kMetrics);
     // Along the frame's bottom line, one pixel beyond the area at both ends.
     EXPECT_EQ(layout.Axis, QLine(49, 433, 598, 433));
     // 0, 500 and 1000 fall on columns 50, 317 and 584; ticks point down.
     EXPECT_EQ(layout.MajorTicks,
-              (std::vector<QLine>{QLine(50, 433, 50, 438), QLine(317, 433, 317, 438), QLine(584, 433, 584, 438)}));
+              (std::vector<QLine>{QLine(50, 433, 50, 438), QLine(317, 433, 317, 438),
+                                  QLine(584, 433, 584, 438)}));
     ASSERT_EQ(layout.MinorTicks.size(), 8u);  // every 100 but the labelled ones
     EXPECT_EQ(layout.MinorTicks.front(), QLine(103, 433, 103, 436));
     // Labels centred on their ticks, below the tick and a gap of 2.
@@ -61,7 +63,8 @@ TEST(LayoutScale, ViewersLeftScale) {
     EXPECT_EQ(layout.Axis, QLine(49, 19, 49, 433));
     // -0.02, 0 and 0.02 on rows 346, 226 and 106; ticks point left.
     EXPECT_EQ(layout.MajorTicks,
-              (std::vector<QLine>{QLine(49, 346, 44, 346), QLine(49, 226, 44, 226), QLine(49, 106, 44, 106)}));
+              (std::vector<QLine>{QLine(49, 346, 44, 346), QLine(49, 226, 44, 226),
+                                  QLine(49, 106, 44, 106)}));
     // Right-aligned before the tick and the gap, centred on the row.
     EXPECT_EQ(layout.Labels, (std::vector<TScaleLabel>{{QRect(12, 338, 30, 16), "-0.02"},
                                                        {QRect(36, 218, 6, 16), "0"},
@@ -94,32 +97,41 @@ TEST(ScaleExtent, HoldsEveryPartOfEveryLayout) {
         QSize chart;
         QRect area;
     } charts[] = {{kChart, kViewerArea}, {QSize(300, 200), QRect(60, 30, 200, 120)}};
-    const TRange ranges[] = {{0, 1024}, {-0.96875, 1.03125}, {-0.7778174593052023, 0.7778174593052023},
-                             {-123456.5, 0.25}, {1e-9, 3e-9}};
+    const TRange ranges[] = {{0, 1024},
+                             {-0.96875, 1.03125},
+                             {-0.7778174593052023, 0.7778174593052023},
+                             {-123456.5, 0.25},
+                             {1e-9, 3e-9}};
     const TScaleLocation locations[] = {slBottom, slTop, slLeft, slRight};
     for (const auto& [chart, area] : charts) {
         for (TScaleLocation location : locations) {
             const bool horizontal = location == slBottom || location == slTop;
             for (TLabelType labels : {ftNum, ftNoFigs}) {
                 for (TRange range : ranges) {
-                    SCOPED_TRACE("location " + std::to_string(location) + ", labels " + std::to_string(labels) +
-                                 ", range " + std::to_string(range.Low) + " .. " + std::to_string(range.High) +
-                                 ", chart " + std::to_string(chart.width()));
+                    SCOPED_TRACE("location " + std::to_string(location) + ", labels " +
+                                 std::to_string(labels) + ", range " + std::to_string(range.Low) +
+                                 " .. " + std::to_string(range.High) + ", chart " +
+                                 std::to_string(chart.width()));
                     TScale scale = Scale(location, range);
                     scale.LabelType = labels;
                     const TScaleLayout layout = LayoutScale(scale, area, horizontal, kMetrics);
-                    const QRegion moved = ScaleExtent(scale, area, horizontal, chart, kMetrics.Height, false);
-                    const QRegion whole = ScaleExtent(scale, area, horizontal, chart, kMetrics.Height, true);
+                    const QRegion moved =
+                        ScaleExtent(scale, area, horizontal, chart, kMetrics.Height, false);
+                    const QRegion whole =
+                        ScaleExtent(scale, area, horizontal, chart, kMetrics.Height, true);
 
-                    EXPECT_TRUE(Inside(Pixels(layout.Axis), whole)) << Describe(Pixels(layout.Axis));
+                    EXPECT_TRUE(Inside(Pixels(layout.Axis), whole))
+                        << Describe(Pixels(layout.Axis));
                     ASSERT_FALSE(layout.MajorTicks.empty());
                     for (const auto* ticks : {&layout.MajorTicks, &layout.MinorTicks})
                         for (const QLine& tick : *ticks)
                             EXPECT_TRUE(Inside(Pixels(tick), moved)) << Describe(Pixels(tick));
                     EXPECT_EQ(layout.Labels.empty(), labels == ftNoFigs);
                     for (const TScaleLabel& label : layout.Labels) {
-                        const QRect inked = label.Box.adjusted(-1, 0, 1, 0) & QRect(QPoint(0, 0), chart);
-                        EXPECT_TRUE(Inside(inked, moved)) << label.Text.toStdString() << " " << Describe(inked);
+                        const QRect inked =
+                            label.Box.adjusted(-1, 0, 1, 0) & QRect(QPoint(0, 0), chart);
+                        EXPECT_TRUE(Inside(inked, moved))
+                            << label.Text.toStdString() << " " << Describe(inked);
                     }
                     // The axis line stays out of the part a fit moves.
                     EXPECT_FALSE(Inside(Pixels(layout.Axis), moved));

@@ -90,9 +90,11 @@ TEST(ChooseTicks, FixedDecimalPlacesKeepTrailingZeros) {
     EXPECT_EQ(ChooseTicks({0, 1}, 3, 2).Major, Ticks({{0, "0.00"}, {0.5, "0.50"}, {1, "1.00"}}));
     EXPECT_EQ(ChooseTicks({-1024, 0}, 3, 0).Major,
               Ticks({{-1000, "-1000"}, {-500, "-500"}, {0, "0"}}));
-    EXPECT_EQ(ChooseTicks({0, 1}, 3, 40).Major,
-              Ticks({{0, "0.00000000000000000"}, {0.5, "0.50000000000000000"}, {1, "1.00000000000000000"}}));
-    EXPECT_EQ(ChooseTicks({-0.03, 0.03}, 3, 1).Major, Ticks({{-0.02, "0.0"}, {0, "0.0"}, {0.02, "0.0"}}));
+    EXPECT_EQ(ChooseTicks({0, 1}, 3, 40).Major, Ticks({{0, "0.00000000000000000"},
+                                                       {0.5, "0.50000000000000000"},
+                                                       {1, "1.00000000000000000"}}));
+    EXPECT_EQ(ChooseTicks({-0.03, 0.03}, 3, 1).Major,
+              Ticks({{-0.02, "0.0"}, {0, "0.0"}, {0.02, "0.0"}}));
 }
 
 TEST(ChooseTicks, InvalidOrUnresolvableRangesGiveNoTicks) {

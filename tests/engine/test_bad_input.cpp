@@ -48,8 +48,8 @@ struct Snapshot {
     }
 
     bool SameSettingsAndFilters(const Snapshot& o) const {
-        return name == o.name && family == o.family && order == o.order && size == o.size && mode == o.mode &&
-               low == o.low && high == o.high;
+        return name == o.name && family == o.family && order == o.order && size == o.size &&
+               mode == o.mode && low == o.low && high == o.high;
     }
 };
 
@@ -93,7 +93,9 @@ struct HostileCall {
 };
 
 using Run = std::function<double(TWavelet1D&)>;
-HostileCall Rejected(std::string call, Run run, std::string message) { return {call, run, message, {}}; }
+HostileCall Rejected(std::string call, Run run, std::string message) {
+    return {call, run, message, {}};
+}
 HostileCall Ignored(std::string call, Run run) { return {call, run, "", {}}; }
 HostileCall Transforms(std::string call, Run run, std::vector<double> elements) {
     return {call, run, "", elements, 1};
@@ -115,19 +117,32 @@ const std::vector<double> kTwoInverse{3.6213203435596424, -0.62132034355964261, 
                                       -3.3284271247461903};
 
 const HostileCall kHostileCalls[] = {
-    Rejected("SetSize(0)", [](TWavelet1D& w) { return SetSize(w, 0); }, kBadSize),
-    Rejected("SetSize(-4)", [](TWavelet1D& w) { return SetSize(w, -4); }, kBadSize),
-    Rejected("SetSize(3)", [](TWavelet1D& w) { return SetSize(w, 3); }, kBadSize),
-    Rejected("SetSize(1000)", [](TWavelet1D& w) { return SetSize(w, 1000); }, kBadSize),
-    Rejected("SetSize(2^24)", [](TWavelet1D& w) { return SetSize(w, 1 << 24); }, kBadSize),
-    Rejected("SetSize(3 * 2^22)", [](TWavelet1D& w) { return SetSize(w, 3 << 22); }, kBadSize),
-    Rejected("SetSize(INT_MIN)", [](TWavelet1D& w) { return SetSize(w, INT_MIN); }, kBadSize),
-    Rejected("SetSize(INT_MAX)", [](TWavelet1D& w) { return SetSize(w, INT_MAX); }, kBadSize),
-    Rejected("SetOrder(0)", [](TWavelet1D& w) { return SetOrder(w, 0); }, kBadOrder),
-    Rejected("SetOrder(-1)", [](TWavelet1D& w) { return SetOrder(w, -1); }, kBadOrder),
-    Rejected("SetOrder(31)", [](TWavelet1D& w) { return SetOrder(w, 31); }, kBadOrder),
-    Rejected("SetOrder(INT_MIN)", [](TWavelet1D& w) { return SetOrder(w, INT_MIN); }, kBadOrder),
-    Rejected("SetOrder(INT_MAX)", [](TWavelet1D& w) { return SetOrder(w, INT_MAX); }, kBadOrder),
+    Rejected(
+        "SetSize(0)", [](TWavelet1D& w) { return SetSize(w, 0); }, kBadSize),
+    Rejected(
+        "SetSize(-4)", [](TWavelet1D& w) { return SetSize(w, -4); }, kBadSize),
+    Rejected(
+        "SetSize(3)", [](TWavelet1D& w) { return SetSize(w, 3); }, kBadSize),
+    Rejected(
+        "SetSize(1000)", [](TWavelet1D& w) { return SetSize(w, 1000); }, kBadSize),
+    Rejected(
+        "SetSize(2^24)", [](TWavelet1D& w) { return SetSize(w, 1 << 24); }, kBadSize),
+    Rejected(
+        "SetSize(3 * 2^22)", [](TWavelet1D& w) { return SetSize(w, 3 << 22); }, kBadSize),
+    Rejected(
+        "SetSize(INT_MIN)", [](TWavelet1D& w) { return SetSize(w, INT_MIN); }, kBadSize),
+    Rejected(
+        "SetSize(INT_MAX)", [](TWavelet1D& w) { return SetSize(w, INT_MAX); }, kBadSize),
+    Rejected(
+        "SetOrder(0)", [](TWavelet1D& w) { return SetOrder(w, 0); }, kBadOrder),
+    Rejected(
+        "SetOrder(-1)", [](TWavelet1D& w) { return SetOrder(w, -1); }, kBadOrder),
+    Rejected(
+        "SetOrder(31)", [](TWavelet1D& w) { return SetOrder(w, 31); }, kBadOrder),
+    Rejected(
+        "SetOrder(INT_MIN)", [](TWavelet1D& w) { return SetOrder(w, INT_MIN); }, kBadOrder),
+    Rejected(
+        "SetOrder(INT_MAX)", [](TWavelet1D& w) { return SetOrder(w, INT_MAX); }, kBadOrder),
     Ignored("GetElement(0)", [](TWavelet1D& w) { return w.GetElement(0); }),
     Ignored("GetElement(-1)", [](TWavelet1D& w) { return w.GetElement(-1); }),
     Ignored("GetElement(Size+1)", [](TWavelet1D& w) { return w.GetElement(5); }),
@@ -138,16 +153,28 @@ const HostileCall kHostileCalls[] = {
     Ignored("SetElement(Size+1, x)", [](TWavelet1D& w) { return SetElement(w, 5); }),
     Ignored("SetElement(INT_MIN, x)", [](TWavelet1D& w) { return SetElement(w, INT_MIN); }),
     Ignored("SetElement(INT_MAX, x)", [](TWavelet1D& w) { return SetElement(w, INT_MAX); }),
-    Transforms("TransformLevels(INT_MIN, false)", [](TWavelet1D& w) { return Forward(w, INT_MIN); }, kOneForward),
-    Transforms("TransformLevels(-3, false)", [](TWavelet1D& w) { return Forward(w, -3); }, kOneForward),
-    Transforms("TransformLevels(0, false)", [](TWavelet1D& w) { return Forward(w, 0); }, kOneForward),
-    Transforms("TransformLevels(99, false)", [](TWavelet1D& w) { return Forward(w, 99); }, kTwoForward),
-    Transforms("TransformLevels(INT_MAX, false)", [](TWavelet1D& w) { return Forward(w, INT_MAX); }, kTwoForward),
-    Transforms("InverseLevels(INT_MIN)", [](TWavelet1D& w) { return Inverse(w, INT_MIN); }, kOneInverse),
-    Transforms("InverseLevels(-3)", [](TWavelet1D& w) { return Inverse(w, -3); }, kOneInverse),
-    Transforms("InverseLevels(0)", [](TWavelet1D& w) { return Inverse(w, 0); }, kOneInverse),
-    Transforms("InverseLevels(99)", [](TWavelet1D& w) { return Inverse(w, 99); }, kTwoInverse),
-    Transforms("InverseLevels(INT_MAX)", [](TWavelet1D& w) { return Inverse(w, INT_MAX); }, kTwoInverse),
+    Transforms(
+        "TransformLevels(INT_MIN, false)", [](TWavelet1D& w) { return Forward(w, INT_MIN); },
+        kOneForward),
+    Transforms(
+        "TransformLevels(-3, false)", [](TWavelet1D& w) { return Forward(w, -3); }, kOneForward),
+    Transforms(
+        "TransformLevels(0, false)", [](TWavelet1D& w) { return Forward(w, 0); }, kOneForward),
+    Transforms(
+        "TransformLevels(99, false)", [](TWavelet1D& w) { return Forward(w, 99); }, kTwoForward),
+    Transforms(
+        "TransformLevels(INT_MAX, false)", [](TWavelet1D& w) { return Forward(w, INT_MAX); },
+        kTwoForward),
+    Transforms(
+        "InverseLevels(INT_MIN)", [](TWavelet1D& w) { return Inverse(w, INT_MIN); }, kOneInverse),
+    Transforms(
+        "InverseLevels(-3)", [](TWavelet1D& w) { return Inverse(w, -3); }, kOneInverse),
+    Transforms(
+        "InverseLevels(0)", [](TWavelet1D& w) { return Inverse(w, 0); }, kOneInverse),
+    Transforms(
+        "InverseLevels(99)", [](TWavelet1D& w) { return Inverse(w, 99); }, kTwoInverse),
+    Transforms(
+        "InverseLevels(INT_MAX)", [](TWavelet1D& w) { return Inverse(w, INT_MAX); }, kTwoInverse),
 };
 
 }  // namespace
@@ -223,8 +250,10 @@ TEST(NonFinite, NaNSpreadsToTheOutputsItsTapsReach) {
         w.SetElement(c.nanAt, std::nan(""));
         w.SingleStep(c.inverse);
         for (int i = 1; i <= 16; ++i) {
-            const bool expectNaN = std::find(c.nanAfter.begin(), c.nanAfter.end(), i) != c.nanAfter.end();
-            EXPECT_EQ(std::isnan(Wide(w.Data()[i - 1])), expectNaN) << i << ": " << Hex(w.Data()[i - 1]);
+            const bool expectNaN =
+                std::find(c.nanAfter.begin(), c.nanAfter.end(), i) != c.nanAfter.end();
+            EXPECT_EQ(std::isnan(Wide(w.Data()[i - 1])), expectNaN)
+                << i << ": " << Hex(w.Data()[i - 1]);
             EXPECT_EQ(std::isnan(w.GetElement(i)), expectNaN) << i;
             if (!expectNaN) {
                 EXPECT_TRUE(std::isfinite(w.GetElement(i))) << i;
@@ -242,11 +271,9 @@ TEST(NonFinite, InfinitiesFollowIEEERules) {
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {inf, inf, {inf, nan}},       // inf - inf
-        {inf, -inf, {nan, inf}},
-        {-inf, 1.0, {-inf, -inf}},
-        {nan, inf, {nan, nan}},
-        {tiny, -tiny, {0.0, tiny}},   // exact cancellation gives +0; sqrt 2 * tiny rounds to tiny
+        {inf, inf, {inf, nan}},  // inf - inf
+        {inf, -inf, {nan, inf}},    {-inf, 1.0, {-inf, -inf}}, {nan, inf, {nan, nan}},
+        {tiny, -tiny, {0.0, tiny}},  // exact cancellation gives +0; sqrt 2 * tiny rounds to tiny
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.a) + ", " + Hex(c.b));
@@ -274,6 +301,7 @@ TEST(NonFinite, BeyondTheDoubleRangeReadsAsInfinityAndComesBack) {
         EXPECT_EQ(w.GetElement(1), sign * HUGE_VAL);
         for (int i = 2; i <= 8; ++i) EXPECT_EQ(w.GetElement(i), 0.0) << i;
         w.InverseLevels(3);
-        EXPECT_TRUE(SameDoubles(Elements(w), std::vector<double>(8, sign * DBL_MAX))) << Show(Elements(w));
+        EXPECT_TRUE(SameDoubles(Elements(w), std::vector<double>(8, sign * DBL_MAX)))
+            << Show(Elements(w));
     }
 }

@@ -21,7 +21,7 @@ namespace {
 
 bool SameValueBits(const Extended& a, const Extended& b) { return std::memcmp(&a, &b, 10) == 0; }
 
-constexpr TDWTMode kModes[] = {dwmZero,    dwmConstant,      dwmSymmetric,
+constexpr TDWTMode kModes[] = {dwmZero,     dwmConstant,      dwmSymmetric,
                                dwmPeriodic, dwmSmooth,        dwmPeriodization,
                                dwmReflect,  dwmAntisymmetric, dwmAntireflect};
 
@@ -40,10 +40,10 @@ TEST(DwtStep, CoefficientCountsAndLengthsArePyWaveletsOwn) {
     };
     // pywt.dwt_coeff_len and len(pywt.idwt(...)) for these.
     const Case cases[] = {
-        {1, 2, dwmSymmetric, 1, 2},        {1, 8, dwmSymmetric, 4, 2},
-        {10, 8, dwmSymmetric, 8, 10},      {11, 8, dwmZero, 9, 12},
+        {1, 2, dwmSymmetric, 1, 2},         {1, 8, dwmSymmetric, 4, 2},
+        {10, 8, dwmSymmetric, 8, 10},       {11, 8, dwmZero, 9, 12},
         {100, 40, dwmAntireflect, 69, 100}, {7, 4, dwmPeriodization, 4, 8},
-        {8, 60, dwmPeriodization, 4, 8},   {1000, 60, dwmPeriodic, 529, 1000},
+        {8, 60, dwmPeriodization, 4, 8},    {1000, 60, dwmPeriodic, 529, 1000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QTX::DwtCoefficientCount(c.length, c.taps, c.mode), c.coefficients) << c.length;
@@ -63,15 +63,18 @@ TEST(DwtStep, PeriodizationGivesTheComponentsWrappedBits) {
             wavelet.SetOrder(order);
             wavelet.SetSignalExtMode(wseWrap);
             for (int i = 0; i < length; ++i)
-                wavelet.SetElement(i + 1, static_cast<double>(x[static_cast<std::size_t>((i + order - 1) % length)]));
+                wavelet.SetElement(
+                    i + 1,
+                    static_cast<double>(x[static_cast<std::size_t>((i + order - 1) % length)]));
             wavelet.SingleStep(false);
             std::vector<Extended> a(static_cast<std::size_t>(length / 2)), d(a.size());
             QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), dwmPeriodization, a, d);
             for (int o = 0; o < length / 2; ++o) {
-                ASSERT_TRUE(SameValueBits(a[static_cast<std::size_t>(o)], wavelet.Data()[static_cast<std::size_t>(o)]))
+                ASSERT_TRUE(SameValueBits(a[static_cast<std::size_t>(o)],
+                                          wavelet.Data()[static_cast<std::size_t>(o)]))
                     << "order " << order << " length " << length << " approximation " << o;
                 ASSERT_TRUE(SameValueBits(d[static_cast<std::size_t>(o)],
-                                     wavelet.Data()[static_cast<std::size_t>(length / 2 + o)]))
+                                          wavelet.Data()[static_cast<std::size_t>(length / 2 + o)]))
                     << "order " << order << " length " << length << " detail " << o;
             }
         }
@@ -94,13 +97,16 @@ TEST(DwtStep, SynthesisUndoesAnalysisInEveryModeAtEveryLength) {
                 const int count = QTX::DwtCoefficientCount(length, taps, mode);
                 std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
                 QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), mode, a, d);
-                std::vector<Extended> back(static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                std::vector<Extended> back(
+                    static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
                 ASSERT_GE(back.size(), x.size());
                 QTX::DwtSynthesis(a, d, wavelet.LowPass(), wavelet.HighPass(), mode, back);
                 for (int i = 0; i < length; ++i) {
-                    const auto error = std::fabs(Wide(back[static_cast<std::size_t>(i)]) - Wide(x[static_cast<std::size_t>(i)]));
-                    ASSERT_LT(error, 1e-17L) << "order " << order << " mode " << QTX::MemberName(mode)
-                                             << " length " << length << " sample " << i;
+                    const auto error = std::fabs(Wide(back[static_cast<std::size_t>(i)]) -
+                                                 Wide(x[static_cast<std::size_t>(i)]));
+                    ASSERT_LT(error, 1e-17L)
+                        << "order " << order << " mode " << QTX::MemberName(mode) << " length "
+                        << length << " sample " << i;
                 }
             }
         }
@@ -114,10 +120,14 @@ TEST(DwtStep, ExtendsAsEachModeSays) {
         double expected[8];
     };
     const Case cases[] = {
-        {dwmZero, {0, 0, 1, 2, 3, 4, 0, 0}},          {dwmConstant, {1, 1, 1, 2, 3, 4, 4, 4}},
-        {dwmSymmetric, {2, 1, 1, 2, 3, 4, 4, 3}},     {dwmPeriodic, {3, 4, 1, 2, 3, 4, 1, 2}},
-        {dwmSmooth, {-1, 0, 1, 2, 3, 4, 5, 6}},       {dwmReflect, {3, 2, 1, 2, 3, 4, 3, 2}},
-        {dwmAntisymmetric, {-2, -1, 1, 2, 3, 4, -4, -3}}, {dwmAntireflect, {-1, 0, 1, 2, 3, 4, 5, 6}},
+        {dwmZero, {0, 0, 1, 2, 3, 4, 0, 0}},
+        {dwmConstant, {1, 1, 1, 2, 3, 4, 4, 4}},
+        {dwmSymmetric, {2, 1, 1, 2, 3, 4, 4, 3}},
+        {dwmPeriodic, {3, 4, 1, 2, 3, 4, 1, 2}},
+        {dwmSmooth, {-1, 0, 1, 2, 3, 4, 5, 6}},
+        {dwmReflect, {3, 2, 1, 2, 3, 4, 3, 2}},
+        {dwmAntisymmetric, {-2, -1, 1, 2, 3, 4, -4, -3}},
+        {dwmAntireflect, {-1, 0, 1, 2, 3, 4, 5, 6}},
     };
     const std::vector<Extended> x{Narrowed(1.0L), Narrowed(2.0L), Narrowed(3.0L), Narrowed(4.0L)};
     for (const Case& c : cases) {
@@ -140,11 +150,14 @@ TEST(DwtStep, RefusesWhatItCannotComputeAndTouchesNothing) {
     EXPECT_THROW(QTX::DwtAnalysis({}, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, a, d),
                  std::invalid_argument);
     std::vector<Extended> wrongSize(3);
-    EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, wrongSize, d),
+    EXPECT_THROW(
+        QTX::DwtAnalysis(one, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, wrongSize, d),
+        std::invalid_argument);
+    EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass().first(3), wavelet.HighPass().first(3),
+                                  dwmSymmetric, a, d),
                  std::invalid_argument);
-    EXPECT_THROW(QTX::DwtAnalysis(one, wavelet.LowPass().first(3), wavelet.HighPass().first(3), dwmSymmetric, a, d),
-                 std::invalid_argument);
-    EXPECT_THROW(QTX::DwtSynthesis(a, wrongSize, wavelet.LowPass(), wavelet.HighPass(), dwmSymmetric, wrongSize),
+    EXPECT_THROW(QTX::DwtSynthesis(a, wrongSize, wavelet.LowPass(), wavelet.HighPass(),
+                                   dwmSymmetric, wrongSize),
                  std::invalid_argument);
     EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](Extended v) { return Wide(v) == 7.0L; }));
 }

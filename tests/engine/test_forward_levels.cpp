@@ -47,7 +47,8 @@ std::vector<Extended> Samples(Signal signal, std::mt19937_64& rng) {
     std::vector<Extended> samples;
     for (int i = 0; i < kSize; ++i) {
         const bool inStretch = i >= kSize / 3 && i < kSize / 3 + 100;
-        samples.push_back(static_cast<Extended>(unit(rng) * (inStretch ? scale : 1.0) * (i % 3 == 0 ? -1 : 1)));
+        samples.push_back(
+            static_cast<Extended>(unit(rng) * (inStretch ? scale : 1.0) * (i % 3 == 0 ? -1 : 1)));
     }
     return samples;
 }

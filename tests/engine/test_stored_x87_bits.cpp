@@ -82,7 +82,8 @@ private:
 double SignalValue(Bits& bits) {
     const std::uint64_t r = bits.Next();
     const std::uint64_t exponent = 1022 - (r >> 61);
-    return std::bit_cast<double>((r & 0x8000000000000000) | (exponent << 52) | (r & 0x000fffffffffffff));
+    return std::bit_cast<double>((r & 0x8000000000000000) | (exponent << 52) |
+                                 (r & 0x000fffffffffffff));
 }
 
 // An Extended with a full random significand, magnitude in [2^-8, 1); every
@@ -90,7 +91,8 @@ double SignalValue(Bits& bits) {
 Extended WideValue(Bits& bits, int i) {
     const std::uint64_t r = bits.Next();
     std::uint16_t exponent = static_cast<std::uint16_t>(16382 - (r >> 61));
-    if (i % 97 == 3) exponent = static_cast<std::uint16_t>(i % 2 == 0 ? 16383 + 12000 : 16383 - 16000);
+    if (i % 97 == 3)
+        exponent = static_cast<std::uint16_t>(i % 2 == 0 ? 16383 + 12000 : 16383 - 16000);
     const std::uint16_t signExponent = static_cast<std::uint16_t>(exponent | ((r & 1) << 15));
     const std::uint64_t significand = bits.Next() | 0x8000000000000000;
     unsigned char bytes[sizeof(Extended)] = {};
@@ -114,7 +116,8 @@ const char* ModeName(TWLSigExtMode mode) {
 
 StoredRow Compute(const StoredRow& row, int threads) {
     StoredRow got = row;
-    const auto seed = static_cast<std::uint64_t>(row.order * 1000 + row.size + static_cast<int>(row.mode));
+    const auto seed =
+        static_cast<std::uint64_t>(row.order * 1000 + row.size + static_cast<int>(row.mode));
     Bits bits(seed);
     TWavelet1D w;
     w.SetSize(row.size);
@@ -136,9 +139,11 @@ StoredRow Compute(const StoredRow& row, int threads) {
     std::vector<Extended> wide(static_cast<std::size_t>(row.size));
     for (int i = 0; i < row.size; ++i) wide[static_cast<std::size_t>(i)] = WideValue(bits, i);
     Fnv1a steps;
-    QTX::TransformStepFast(wide.data(), row.size, w.LowPass(), w.HighPass(), row.mode, false, {threads});
+    QTX::TransformStepFast(wide.data(), row.size, w.LowPass(), w.HighPass(), row.mode, false,
+                           {threads});
     steps.Add(wide);
-    QTX::TransformStepFast(wide.data(), row.size, w.LowPass(), w.HighPass(), row.mode, true, {threads});
+    QTX::TransformStepFast(wide.data(), row.size, w.LowPass(), w.HighPass(), row.mode, true,
+                           {threads});
     steps.Add(wide);
     got.steps = steps.Value();
     return got;
@@ -146,9 +151,10 @@ StoredRow Compute(const StoredRow& row, int threads) {
 
 std::string RowText(const StoredRow& r) {
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "{%d, %s, %d, %d, 0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 "},",
-                  r.order, ModeName(r.mode), r.size, r.levels, r.forward, r.inverse, r.elements, r.steps);
+    std::snprintf(
+        text, sizeof text,
+        "{%d, %s, %d, %d, 0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 "},",
+        r.order, ModeName(r.mode), r.size, r.levels, r.forward, r.inverse, r.elements, r.steps);
     return text;
 }
 

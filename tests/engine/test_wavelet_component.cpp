@@ -31,7 +31,8 @@ namespace {
 std::vector<Extended> Copy(std::span<const Extended> s) { return {s.begin(), s.end()}; }
 
 void Load(TWavelet1D& w, const std::vector<double>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) w.SetElement(static_cast<int>(i + 1), values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        w.SetElement(static_cast<int>(i + 1), values[i]);
 }
 
 // The viewer's sequence for one basis function.
@@ -70,7 +71,8 @@ TEST(Construction, PublishedPropertiesInOrderAndByMemberName) {
     TWavelet1D w;
     const QMetaObject* meta = w.metaObject();
     QStringList names;
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) names << meta->property(i).name();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        names << meta->property(i).name();
     EXPECT_EQ(names, (QStringList{"WaveletFamily", "Order", "Size", "SignalExtMode"}));
 
     // Stored settings name the enumerations by member and arrive through the setters.
@@ -142,13 +144,16 @@ TEST(Order, EveryOrderCopiesItsTableAndPairsItWithAnOrthogonalHighPass) {
 
         for (int shift = -2 * n + 2; shift <= 2 * n - 2; shift += 2) {
             const Correlation own = correlate(g, g, shift);
-            EXPECT_NEAR(own.sum, shift == 0 ? 1.0L : 0.0L, own.tolerance) << "shift " << shift << ": " << Hex(own.sum);
+            EXPECT_NEAR(own.sum, shift == 0 ? 1.0L : 0.0L, own.tolerance)
+                << "shift " << shift << ": " << Hex(own.sum);
             // h[k] g[k + shift] against its partner h[j] g[j + shift], j = 2N-1-shift-k.
             for (int k = std::max(0, -shift); k < std::min(2 * n, 2 * n - shift); ++k) {
                 const int j = 2 * n - 1 - shift - k;
-                const Extended term = Times(h[k], g[k + shift]), partner = Times(h[j], g[j + shift]);
+                const Extended term = Times(h[k], g[k + shift]),
+                               partner = Times(h[j], g[j + shift]);
                 ASSERT_TRUE(SameBits(term, Negated(partner)))
-                    << "shift " << shift << ", taps " << k << " and " << j << ": " << Hex(term) << " + " << Hex(partner);
+                    << "shift " << shift << ", taps " << k << " and " << j << ": " << Hex(term)
+                    << " + " << Hex(partner);
             }
         }
         long double sum = 0, magnitudes = 0;
@@ -167,10 +172,12 @@ TEST(Order, HighPassOfLowOrdersHasTheKnownValues) {
     };
     const Row rows[] = {
         {1, {0.70710678118654752440L, -0.70710678118654752440L}},
-        {2, {-0.12940952255126038117L, -0.22414386804201338103L, 0.83651630373780790558L,
-             -0.48296291314453414337L}},
-        {3, {0.035226291885709536603L, 0.085441273882026661693L, -0.13501102001025458870L,
-             -0.45987750211849157010L, 0.80689150931109257649L, -0.33267055295008261600L}},
+        {2,
+         {-0.12940952255126038117L, -0.22414386804201338103L, 0.83651630373780790558L,
+          -0.48296291314453414337L}},
+        {3,
+         {0.035226291885709536603L, 0.085441273882026661693L, -0.13501102001025458870L,
+          -0.45987750211849157010L, 0.80689150931109257649L, -0.33267055295008261600L}},
     };
     TWavelet1D w;
     for (const Row& row : rows) {
@@ -194,7 +201,8 @@ TEST(Order, ErrorsAreComponentErrorsNamingTheComponent) {
     TWavelet1D w;
     w.setObjectName("Other");
     const std::pair<std::function<void()>, const char*> calls[] = {
-        {[&w] { w.SetOrder(0); }, "Component \"Other\": invalid order of Daubechies wavelet family"},
+        {[&w] { w.SetOrder(0); },
+         "Component \"Other\": invalid order of Daubechies wavelet family"},
         {[&w] { w.SetSize(3); }, "Component \"Other\": data length must be power of 2"},
     };
     for (const auto& [call, message] : calls) {
@@ -266,8 +274,9 @@ TEST(SizeDeathTest, NoMemoryForTheBufferChangesNothing) {
             try {
                 w.SetSize(TWavelet1D::kMaxSize);
             } catch (const EQTXWaveletOutOfMemory& e) {  // an EQTXWaveletError, told apart by type
-                const bool unchanged = w.Size() == 1024 && w.Data().size() == 1024 && w.GetElement(7) == 0.5 &&
-                                       std::string(e.what()) == "Component \"DWT1\": not enough memory on heap";
+                const bool unchanged =
+                    w.Size() == 1024 && w.Data().size() == 1024 && w.GetElement(7) == 0.5 &&
+                    std::string(e.what()) == "Component \"DWT1\": not enough memory on heap";
                 FinishChild(unchanged, unchanged ? "unchanged" : "changed");
             }
             FinishChild(false, "no error, or not EQTXWaveletOutOfMemory");
@@ -319,7 +328,8 @@ struct StepCase {
     bool inverse;
     int one;  // 1-based element holding 1.0, all else 0
     // expected elements from h (LowPass) and g (HighPass)
-    std::function<std::vector<Extended>(std::span<const Extended>, std::span<const Extended>)> expected;
+    std::function<std::vector<Extended>(std::span<const Extended>, std::span<const Extended>)>
+        expected;
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
@@ -339,21 +349,42 @@ TEST_P(StepTaps, Size8Order2) {
 
 using F = std::span<const Extended>;
 const StepCase kStepCases[] = {
-    {"forward_wrap_first", wseWrap, false, 1, [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
-    {"forward_zero_first", wseZeroPad, false, 1, [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
-    {"forward_sym_first", wseSymmetric, false, 1, [](F h, F g) { return std::vector<Extended>{Plus(h[1], h[2]), h[0], 0, 0, Plus(g[1], g[2]), g[0], 0, 0}; }},
-    {"forward_wrap_last", wseWrap, false, 8, [](F h, F g) { return std::vector<Extended>{h[1], 0, 0, h[3], g[1], 0, 0, g[3]}; }},
-    {"forward_zero_last", wseZeroPad, false, 8, [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
-    {"forward_sym_last", wseSymmetric, false, 8, [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
-    {"inverse_wrap_approx", wseWrap, true, 1, [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, h[0], h[1]}; }},
-    {"inverse_zero_approx", wseZeroPad, true, 1, [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_sym_approx", wseSymmetric, true, 1, [](F h, F) { return std::vector<Extended>{Plus(h[1], h[2]), Plus(h[0], h[3]), 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_wrap_detail", wseWrap, true, 5, [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, g[0], g[1]}; }},
-    {"inverse_zero_detail", wseZeroPad, true, 5, [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_sym_detail", wseSymmetric, true, 5, [](F, F g) { return std::vector<Extended>{Plus(g[1], g[2]), Plus(g[0], g[3]), 0, 0, 0, 0, 0, 0}; }},
-    {"inverse_wrap_last_approx", wseWrap, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
-    {"inverse_zero_last_approx", wseZeroPad, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
-    {"inverse_sym_last_approx", wseSymmetric, true, 4, [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
+    {"forward_wrap_first", wseWrap, false, 1,
+     [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
+    {"forward_zero_first", wseZeroPad, false, 1,
+     [](F h, F g) { return std::vector<Extended>{h[2], h[0], 0, 0, g[2], g[0], 0, 0}; }},
+    {"forward_sym_first", wseSymmetric, false, 1,
+     [](F h, F g) {
+         return std::vector<Extended>{Plus(h[1], h[2]), h[0], 0, 0, Plus(g[1], g[2]), g[0], 0, 0};
+     }},
+    {"forward_wrap_last", wseWrap, false, 8,
+     [](F h, F g) { return std::vector<Extended>{h[1], 0, 0, h[3], g[1], 0, 0, g[3]}; }},
+    {"forward_zero_last", wseZeroPad, false, 8,
+     [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
+    {"forward_sym_last", wseSymmetric, false, 8,
+     [](F h, F g) { return std::vector<Extended>{0, 0, 0, h[3], 0, 0, 0, g[3]}; }},
+    {"inverse_wrap_approx", wseWrap, true, 1,
+     [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, h[0], h[1]}; }},
+    {"inverse_zero_approx", wseZeroPad, true, 1,
+     [](F h, F) { return std::vector<Extended>{h[2], h[3], 0, 0, 0, 0, 0, 0}; }},
+    {"inverse_sym_approx", wseSymmetric, true, 1,
+     [](F h, F) {
+         return std::vector<Extended>{Plus(h[1], h[2]), Plus(h[0], h[3]), 0, 0, 0, 0, 0, 0};
+     }},
+    {"inverse_wrap_detail", wseWrap, true, 5,
+     [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, g[0], g[1]}; }},
+    {"inverse_zero_detail", wseZeroPad, true, 5,
+     [](F, F g) { return std::vector<Extended>{g[2], g[3], 0, 0, 0, 0, 0, 0}; }},
+    {"inverse_sym_detail", wseSymmetric, true, 5,
+     [](F, F g) {
+         return std::vector<Extended>{Plus(g[1], g[2]), Plus(g[0], g[3]), 0, 0, 0, 0, 0, 0};
+     }},
+    {"inverse_wrap_last_approx", wseWrap, true, 4,
+     [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
+    {"inverse_zero_last_approx", wseZeroPad, true, 4,
+     [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
+    {"inverse_sym_last_approx", wseSymmetric, true, 4,
+     [](F h, F) { return std::vector<Extended>{0, 0, 0, 0, h[0], h[1], h[2], h[3]}; }},
 };
 INSTANTIATE_TEST_SUITE_P(AllModes, StepTaps, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -418,8 +449,8 @@ TEST(Levels, OrderOneOnFourElements) {
 
     Load(w, {1, 2, 3, 4});
     w.TransformLevels(1, false);
-    EXPECT_EQ(Elements(w),
-              (std::vector<double>{2.1213203435596424, 4.949747468305833, -0.7071067811865476, -0.7071067811865476}));
+    EXPECT_EQ(Elements(w), (std::vector<double>{2.1213203435596424, 4.949747468305833,
+                                                -0.7071067811865476, -0.7071067811865476}));
     w.InverseLevels(1);  // only the stretch of 2 at the start
     EXPECT_EQ(Elements(w), (std::vector<double>{5, -2, -0.7071067811865476, -0.7071067811865476}));
 }
@@ -440,7 +471,8 @@ TEST(Levels, SizeOneIsLeftAlone) {
 // stretch up, such steps undo a forward transform of any depth.
 TEST(Levels, StepStretchIsTheStepOverTheStartAndUndoesPartialTransforms) {
     std::vector<double> signal(64);
-    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = std::sin(0.37 * static_cast<double>(i * i)) + 0.01 * i;
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = std::sin(0.37 * static_cast<double>(i * i)) + 0.01 * i;
     for (const TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric}) {
         for (const bool inverse : {false, true}) {
             SCOPED_TRACE(static_cast<int>(mode) * 2 + inverse);
@@ -469,7 +501,8 @@ TEST(Levels, StepStretchIsTheStepOverTheStartAndUndoesPartialTransforms) {
         w.SetOrder(7);
         Load(w, signal);
         w.TransformLevels(levels, false);
-        for (int length = 64 >> (levels - 1); length <= 64; length *= 2) w.StepStretch(length, true);
+        for (int length = 64 >> (levels - 1); length <= 64; length *= 2)
+            w.StepStretch(length, true);
         for (int i = 0; i < 64; ++i) EXPECT_NEAR(w.GetElement(i + 1), signal[i], 1e-15) << i;
     }
 }
@@ -488,7 +521,8 @@ TEST(Levels, StepStretchRefusesLengthsThatAreNoStretchOfTheBuffer) {
             EXPECT_STREQ(error.what(), "Component \"DWT1\": data length must be power of 2");
         }
         const std::vector<double> after = Elements(w);
-        EXPECT_EQ(std::vector<double>(after.begin(), after.begin() + 5), (std::vector<double>{1, 2, 3, 4, 0}));
+        EXPECT_EQ(std::vector<double>(after.begin(), after.begin() + 5),
+                  (std::vector<double>{1, 2, 3, 4, 0}));
     }
     w.StepStretch(1, false);  // a stretch of one value: nothing to do
     EXPECT_EQ(w.GetElement(1), 1.0);
@@ -504,14 +538,17 @@ TEST(Synthesis, OrderOneKnownShapes) {
         ASSERT_EQ(i, 1024);
     };
     expectRuns(Synthesise(1, 2), {{512, 0.03125}, {512, -0.03125}});
-    expectRuns(Synthesise(1, 3), {{256, 0.04419417382415922}, {256, -0.04419417382415922}, {512, 0.0}});
-    expectRuns(Synthesise(1, 1024), {{1022, 0.0}, {1, 0.7071067811865476}, {1, -0.7071067811865476}});
+    expectRuns(Synthesise(1, 3),
+               {{256, 0.04419417382415922}, {256, -0.04419417382415922}, {512, 0.0}});
+    expectRuns(Synthesise(1, 1024),
+               {{1022, 0.0}, {1, 0.7071067811865476}, {1, -0.7071067811865476}});
 }
 
 TEST(Synthesis, CoarsestScalingFunctionIsExactlyFlatForEveryOrder) {
     for (int n = 1; n <= 30; ++n) {
         const auto v = Synthesise(n, 1);
-        for (int i = 0; i < 1024; ++i) ASSERT_EQ(v[i], 0.03125) << "order " << n << " element " << i + 1;
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ(v[i], 0.03125) << "order " << n << " element " << i + 1;
     }
 }
 
@@ -528,7 +565,8 @@ TEST(Synthesis, WrapModeIsOrthonormalForEveryOrder) {
             for (const Extended& v : w.Data()) energy += Wide(v) * Wide(v);
             EXPECT_NEAR(static_cast<double>(energy), 1.0, 1e-15);
             w.TransformLevels(10, false);
-            for (int i = 1; i <= 1024; ++i) ASSERT_NEAR(w.GetElement(i), i == c ? 1.0 : 0.0, 1e-15) << i;
+            for (int i = 1; i <= 1024; ++i)
+                ASSERT_NEAR(w.GetElement(i), i == c ? 1.0 : 0.0, 1e-15) << i;
         }
     }
 }

@@ -12,22 +12,22 @@ namespace {
 // Magnitudes only; the anchor byte gives the sign.
 const double kDoubleAnchors[] = {
     0.0,
-    DBL_MIN,                   // below: the double subnormals
-    0x1p-1011,                 // lowest exponent the fast step splits into a pair of doubles
-    0x1p-537,                  // its square is near the bottom of the double range
+    DBL_MIN,    // below: the double subnormals
+    0x1p-1011,  // lowest exponent the fast step splits into a pair of doubles
+    0x1p-537,   // its square is near the bottom of the double range
     1.0,
-    0x1p512,                   // its square is just past the double range
-    DBL_MAX / 2,               // two forward levels over a constant signal double it
-    0x1.6a09e667f3bcbp+1023,   // DBL_MAX / sqrt(2): one step over a constant pair lands near 2^1024
+    0x1p512,                  // its square is just past the double range
+    DBL_MAX / 2,              // two forward levels over a constant signal double it
+    0x1.6a09e667f3bcbp+1023,  // DBL_MAX / sqrt(2): one step over a constant pair lands near 2^1024
     0x1p1023,
     DBL_MAX,
-    HUGE_VAL,                  // above: the signalling NaN payloads
+    HUGE_VAL,  // above: the signalling NaN payloads
     std::numeric_limits<double>::quiet_NaN(),
 };
 
 const Extended kExtendedAnchors[] = {
     0.0L,
-    LDBL_MIN,                  // 2^-16382; below: the Extended subnormals
+    LDBL_MIN,  // 2^-16382; below: the Extended subnormals
     0x1p-1074L,
     0x1p-1022L,
     0x1p-1011L,
@@ -37,7 +37,7 @@ const Extended kExtendedAnchors[] = {
     static_cast<Extended>(DBL_MAX) + 0x1p970L,  // rounds to infinity as a double
     0x1p1024L,
     LDBL_MAX,
-    HUGE_VALL,                 // above: the signalling NaN payloads
+    HUGE_VALL,  // above: the signalling NaN payloads
     std::numeric_limits<Extended>::quiet_NaN(),
 };
 
@@ -93,13 +93,15 @@ Extended FromOrdinal(Ordinal ordinal, bool negative) {
     const auto exponent = static_cast<std::uint16_t>(ordinal >> 63);
     std::uint64_t significand = static_cast<std::uint64_t>(ordinal) & (kIntegerBit - 1);
     if (exponent != 0) significand |= kIntegerBit;
-    return CanonicalExtended(significand, static_cast<std::uint16_t>(exponent | (negative ? 0x8000u : 0u)));
+    return CanonicalExtended(significand,
+                             static_cast<std::uint16_t>(exponent | (negative ? 0x8000u : 0u)));
 }
 
 // start moved by offset, held within 0 ... last.
 template <class Place>
 Place Offset(Place start, std::int8_t offset, Place last) {
-    if (offset < 0) return start < static_cast<Place>(-offset) ? 0 : start - static_cast<Place>(-offset);
+    if (offset < 0)
+        return start < static_cast<Place>(-offset) ? 0 : start - static_cast<Place>(-offset);
     return last - start < static_cast<Place>(offset) ? last : start + static_cast<Place>(offset);
 }
 

@@ -27,7 +27,8 @@ namespace {
         ++shown;
     }
     if (shown == 24) std::fprintf(stderr, "  // ... and more\n");
-    for (std::size_t i = 0; i < calls; ++i) std::fprintf(stderr, "  DWT1.%s;\n", Describe(c.calls[i]).c_str());
+    for (std::size_t i = 0; i < calls; ++i)
+        std::fprintf(stderr, "  DWT1.%s;\n", Describe(c.calls[i]).c_str());
     std::fprintf(stderr, "%s", diff.c_str());
     std::abort();
 }

@@ -35,8 +35,22 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 // Biased exponents where something changes, each with a signed offset of a
 // few binades added by the decoder.
 constexpr std::uint16_t kExponentAnchors[] = {
-    0,      1,      2,      64,     0x3fff, 0x3ffe, 0x3fff - 64, 0x3fff + 64,
-    0x3fff - 1022, 0x3fff - 1074, 0x3fff + 1023, 0x3fff - 8191, 0x3fff + 8191, 0x7ffe - 64, 0x7ffe, 0x7fff,
+    0,
+    1,
+    2,
+    64,
+    0x3fff,
+    0x3ffe,
+    0x3fff - 64,
+    0x3fff + 64,
+    0x3fff - 1022,
+    0x3fff - 1074,
+    0x3fff + 1023,
+    0x3fff - 8191,
+    0x3fff + 8191,
+    0x7ffe - 64,
+    0x7ffe,
+    0x7fff,
 };
 
 class Operands {
@@ -68,12 +82,24 @@ private:
     // down (the sign and the integer bit stay).
     static PortableExtended Nudged(PortableExtended x, unsigned kind) {
         switch (kind) {
-            case 1: return QTX::Negate(x);
-            case 2: ++x.significand; break;
-            case 3: --x.significand; break;
-            case 4: x.signExponent = static_cast<std::uint16_t>((x.signExponent & 0x8000) | ((x.signExponent + 1) & 0x7fff)); break;
-            case 5: x.signExponent = static_cast<std::uint16_t>((x.signExponent & 0x8000) | ((x.signExponent - 1) & 0x7fff)); break;
-            default: break;
+            case 1:
+                return QTX::Negate(x);
+            case 2:
+                ++x.significand;
+                break;
+            case 3:
+                --x.significand;
+                break;
+            case 4:
+                x.signExponent = static_cast<std::uint16_t>((x.signExponent & 0x8000) |
+                                                            ((x.signExponent + 1) & 0x7fff));
+                break;
+            case 5:
+                x.signExponent = static_cast<std::uint16_t>((x.signExponent & 0x8000) |
+                                                            ((x.signExponent - 1) & 0x7fff));
+                break;
+            default:
+                break;
         }
         return x;
     }
@@ -81,14 +107,24 @@ private:
     std::uint64_t Significand(unsigned pattern) {
         const std::uint8_t b = in_.Byte();
         switch (pattern) {
-            case 0: return kIntegerBit | in_.Bits(8);
-            case 1: return kIntegerBit | (in_.Bits(2) << (b & 63));                     // few bits
-            case 2: return ~std::uint64_t{0} - (b & 15);                                 // next to a carry
-            case 3: return kIntegerBit + (b & 15);                                       // next to a power of two
-            case 4: return kIntegerBit | (in_.Bits(6) << 11) | (0x400 + (b & 7) - 4);   // near a double's tie
-            case 5: return kIntegerBit | (in_.Bits(8) >> (b & 63));                      // a run of zeros below the top
-            case 6: return in_.Bits(8) >> (b & 63);                                      // integer bit clear
-            default: return kIntegerBit | (static_cast<std::uint64_t>(b & 1) << 62) | in_.Bits(1);  // NaN payloads
+            case 0:
+                return kIntegerBit | in_.Bits(8);
+            case 1:
+                return kIntegerBit | (in_.Bits(2) << (b & 63));  // few bits
+            case 2:
+                return ~std::uint64_t{0} - (b & 15);  // next to a carry
+            case 3:
+                return kIntegerBit + (b & 15);  // next to a power of two
+            case 4:
+                return kIntegerBit | (in_.Bits(6) << 11) |
+                       (0x400 + (b & 7) - 4);  // near a double's tie
+            case 5:
+                return kIntegerBit | (in_.Bits(8) >> (b & 63));  // a run of zeros below the top
+            case 6:
+                return in_.Bits(8) >> (b & 63);  // integer bit clear
+            default:
+                return kIntegerBit | (static_cast<std::uint64_t>(b & 1) << 62) |
+                       in_.Bits(1);  // NaN payloads
         }
     }
 
@@ -106,15 +142,22 @@ private:
 
     ByteReader& in_;
     PortableExtended recent_[8] = {
-        {kIntegerBit, 0x3fff}, {kIntegerBit, 0xbfff}, {0, 0}, {0, 0x8000},
-        {kIntegerBit, 0x7fff}, {kIntegerBit | (kIntegerBit >> 1), 0x7fff}, {1, 0}, {~std::uint64_t{0}, 0x7ffe},
+        {kIntegerBit, 0x3fff},
+        {kIntegerBit, 0xbfff},
+        {0, 0},
+        {0, 0x8000},
+        {kIntegerBit, 0x7fff},
+        {kIntegerBit | (kIntegerBit >> 1), 0x7fff},
+        {1, 0},
+        {~std::uint64_t{0}, 0x7ffe},
     };
     unsigned next_ = 0;
 };
 
-[[noreturn]] void Report(const std::string& what, const std::string& portable, const std::string& x87) {
-    std::fprintf(stderr, "portable arithmetic and x87 differ: %s\n  portable %s\n  x87      %s\n", what.c_str(),
-                 portable.c_str(), x87.c_str());
+[[noreturn]] void Report(const std::string& what, const std::string& portable,
+                         const std::string& x87) {
+    std::fprintf(stderr, "portable arithmetic and x87 differ: %s\n  portable %s\n  x87      %s\n",
+                 what.c_str(), portable.c_str(), x87.c_str());
     std::abort();
 }
 
@@ -138,7 +181,8 @@ bool IsNormal(PortableExtended x) {
 // bits above the unit, picked from the operands' bits so that the input
 // means what it meant before. A case it takes must give the x87 bits; so
 // must the product alone.
-void CheckScaled(PortableExtended sum, PortableExtended a, PortableExtended b, PortableExtended x87Sum) {
+void CheckScaled(PortableExtended sum, PortableExtended a, PortableExtended b,
+                 PortableExtended x87Sum) {
     const PortableExtended x87Product = x87::Multiply(a, b);
     if (!IsNormal(sum) || !IsNormal(a) || !IsNormal(b) || !IsNormal(x87Product)) return;
     const std::uint64_t offset = 1 + (sum.significand ^ a.significand ^ b.significand) % 62;
@@ -147,12 +191,12 @@ void CheckScaled(PortableExtended sum, PortableExtended a, PortableExtended b, P
     QTX::ScaledSum scaled;
     if (!QTX::ToScaled(scaled, sum, base)) return;
     if (QTX::MultiplyAddScaled(scaled, QTX::Unpack(a), QTX::Unpack(b), base))
-        Compare(("MultiplyAddScaled at base " + std::to_string(base)).c_str(), QTX::FromScaled(scaled, base), x87Sum,
-                {sum, a, b});
+        Compare(("MultiplyAddScaled at base " + std::to_string(base)).c_str(),
+                QTX::FromScaled(scaled, base), x87Sum, {sum, a, b});
     QTX::ScaledSum product;
     if (QTX::ScaledProduct(product, QTX::Unpack(a), QTX::Unpack(b), base))
-        Compare(("ScaledProduct at base " + std::to_string(base)).c_str(), QTX::FromScaled(product, base), x87Product,
-                {a, b});
+        Compare(("ScaledProduct at base " + std::to_string(base)).c_str(),
+                QTX::FromScaled(product, base), x87Product, {a, b});
 }
 
 }  // namespace
@@ -186,9 +230,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PortableExtended b = operands.Next();
         PortableExtended result;
         switch (op) {
-            case 0: result = QTX::Multiply(a, b); Compare("Multiply", result, x87::Multiply(a, b), {a, b}); break;
-            case 1: result = QTX::Add(a, b); Compare("Add", result, x87::Add(a, b), {a, b}); break;
-            case 2: result = QTX::Subtract(a, b); Compare("Subtract", result, x87::Subtract(a, b), {a, b}); break;
+            case 0:
+                result = QTX::Multiply(a, b);
+                Compare("Multiply", result, x87::Multiply(a, b), {a, b});
+                break;
+            case 1:
+                result = QTX::Add(a, b);
+                Compare("Add", result, x87::Add(a, b), {a, b});
+                break;
+            case 2:
+                result = QTX::Subtract(a, b);
+                Compare("Subtract", result, x87::Subtract(a, b), {a, b});
+                break;
             default: {
                 // a + b * c, the sum first, as in a step's inner loop.
                 const PortableExtended c = operands.Next();

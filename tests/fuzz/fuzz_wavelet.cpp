@@ -29,7 +29,8 @@ void RunCalls(const std::uint8_t* data, std::size_t size) {
         calls.push_back(Describe(op));
         const std::string diff = lockstep.Apply(op);
         if (diff.empty()) continue;
-        std::fprintf(stderr, "%s and reference model differ after call %zu\n", kEngineUnderTest, calls.size());
+        std::fprintf(stderr, "%s and reference model differ after call %zu\n", kEngineUnderTest,
+                     calls.size());
         for (const std::string& call : calls) std::fprintf(stderr, "  DWT1.%s;\n", call.c_str());
         std::fprintf(stderr, "%s", diff.c_str());
         std::abort();

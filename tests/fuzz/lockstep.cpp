@@ -1,8 +1,8 @@
 #include "lockstep.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <span>
 #include <typeinfo>
@@ -20,7 +20,8 @@ struct Outcome {
     double result = 0.0;
 };
 
-std::string CompareValues(const char* what, std::span<const Extended> engine, const std::vector<long double>& model) {
+std::string CompareValues(const char* what, std::span<const Extended> engine,
+                          const std::vector<long double>& model) {
     if (engine.size() != model.size())
         return std::string(what) + " has " + std::to_string(engine.size()) + " elements, model " +
                std::to_string(model.size()) + "\n";
@@ -28,8 +29,8 @@ std::string CompareValues(const char* what, std::span<const Extended> engine, co
     int shown = 0;
     for (std::size_t i = 0; i < model.size() && shown < 8; ++i) {
         if (SameBitsOrBothNaN(engine[i], model[i])) continue;
-        diff += std::string(what) + "[" + std::to_string(i) + "] engine " + Hex(engine[i]) + " model " +
-                Hex(model[i]) + "\n";
+        diff += std::string(what) + "[" + std::to_string(i) + "] engine " + Hex(engine[i]) +
+                " model " + Hex(model[i]) + "\n";
         ++shown;
     }
     return diff;
@@ -41,7 +42,8 @@ Outcome RunEngine(Call&& call) {
     try {
         out.result = call();
     } catch (const EQTXWaveletError& e) {
-        out.error = typeid(e) == typeid(EQTXWaveletError) ? "EQTXWaveletError: " : "subclass of EQTXWaveletError: ";
+        out.error = typeid(e) == typeid(EQTXWaveletError) ? "EQTXWaveletError: "
+                                                          : "subclass of EQTXWaveletError: ";
         out.error += e.what();
     } catch (const std::bad_alloc&) {
         out.error = "std::bad_alloc";
@@ -98,21 +100,43 @@ Outcome RunModel(Call&& call) {
 template <class Component, class ToMode, class ToFamily>
 double Call(Component& c, const Operation& op, ToMode toMode, ToFamily toFamily) {
     switch (op.kind) {
-        case OperationKind::SetOrder: c.SetOrder(op.number); break;
-        case OperationKind::SetSize: c.SetSize(op.number); break;
-        case OperationKind::SetSignalExtMode: c.SetSignalExtMode(toMode(op.number)); break;
-        case OperationKind::SetWaveletFamily: c.SetWaveletFamily(toFamily(op.number)); break;
-        case OperationKind::ZeroData: c.ZeroData(); break;
-        case OperationKind::GetElement: return c.GetElement(op.number);
-        case OperationKind::SetElement: c.SetElement(op.number, op.value); break;
-        case OperationKind::SingleStep: c.SingleStep(op.inverse); break;
-        case OperationKind::TransformLevels: c.TransformLevels(op.number, op.inverse); break;
-        case OperationKind::InverseLevels: c.InverseLevels(op.number); break;
-        case OperationKind::SetThreads: c.SetThreads(op.number); break;
+        case OperationKind::SetOrder:
+            c.SetOrder(op.number);
+            break;
+        case OperationKind::SetSize:
+            c.SetSize(op.number);
+            break;
+        case OperationKind::SetSignalExtMode:
+            c.SetSignalExtMode(toMode(op.number));
+            break;
+        case OperationKind::SetWaveletFamily:
+            c.SetWaveletFamily(toFamily(op.number));
+            break;
+        case OperationKind::ZeroData:
+            c.ZeroData();
+            break;
+        case OperationKind::GetElement:
+            return c.GetElement(op.number);
+        case OperationKind::SetElement:
+            c.SetElement(op.number, op.value);
+            break;
+        case OperationKind::SingleStep:
+            c.SingleStep(op.inverse);
+            break;
+        case OperationKind::TransformLevels:
+            c.TransformLevels(op.number, op.inverse);
+            break;
+        case OperationKind::InverseLevels:
+            c.InverseLevels(op.number);
+            break;
+        case OperationKind::SetThreads:
+            c.SetThreads(op.number);
+            break;
         case OperationKind::CallerControlWord:
         case OperationKind::StretchStep:
         case OperationKind::DataStep:
-        case OperationKind::Fill: break;  // not single calls on the component
+        case OperationKind::Fill:
+            break;  // not single calls on the component
     }
     return 0.0;
 }
@@ -123,9 +147,11 @@ Lockstep::Lockstep() : model_(kName) { engine_.setObjectName(kName); }
 
 std::string Lockstep::Apply(const Operation& op) {
     if (op.kind == OperationKind::StretchStep)
-        return StretchStep(op, op.stretch, std::vector<long double>(op.stretch.begin(), op.stretch.end()));
+        return StretchStep(op, op.stretch,
+                           std::vector<long double>(op.stretch.begin(), op.stretch.end()));
     if (op.kind == OperationKind::DataStep)
-        return StretchStep(op, std::vector<Extended>(engine_.Data().begin(), engine_.Data().end()), model_.data);
+        return StretchStep(op, std::vector<Extended>(engine_.Data().begin(), engine_.Data().end()),
+                           model_.data);
     if (op.kind == OperationKind::Fill)
         return Load(std::vector<double>(static_cast<std::size_t>(model_.size), op.value));
     if (op.kind == OperationKind::CallerControlWord) {
@@ -142,8 +168,8 @@ std::string Lockstep::Apply(const Operation& op) {
     const Outcome model = RunModel([&] { return Call(model_, op, byte, byte); });
 
     if (engine.error != model.error)
-        diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) + "], model [" +
-                (model.error.empty() ? "returned" : model.error) + "]\n";
+        diff += "outcome: engine [" + (engine.error.empty() ? "returned" : engine.error) +
+                "], model [" + (model.error.empty() ? "returned" : model.error) + "]\n";
     if (!SameBitsOrBothNaN(engine.result, model.result))
         diff += "result: engine " + Hex(engine.result) + " model " + Hex(model.result) + "\n";
     return diff + CompareState();
@@ -166,8 +192,8 @@ std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> eng
     const QTX::StepSharing finest{op.shareThreads, 1, 1};
     std::string diff;
     const Outcome ran = RunEngine(callerWord_, diff, [&] {
-        QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(), engine_.SignalExtMode(),
-                               op.inverse, finest);
+        QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(),
+                               engine_.SignalExtMode(), op.inverse, finest);
         return 0.0;
     });
     ReferenceStep(model.data(), length, model_.lowPass, model_.highPass, model_.mode, op.inverse);
@@ -179,7 +205,8 @@ std::string Lockstep::CompareState() const {
     std::string diff;
     const auto field = [&diff](const char* name, int engine, int model) {
         if (engine != model)
-            diff += std::string(name) + ": engine " + std::to_string(engine) + " model " + std::to_string(model) + "\n";
+            diff += std::string(name) + ": engine " + std::to_string(engine) + " model " +
+                    std::to_string(model) + "\n";
     };
     field("Order", engine_.Order(), model_.order);
     field("Size", engine_.Size(), model_.size);

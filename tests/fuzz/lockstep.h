@@ -44,7 +44,8 @@ public:
     std::string Load(std::span<const double> samples);
 
 private:
-    std::string StretchStep(const Operation& op, std::vector<Extended> engine, std::vector<long double> model) const;
+    std::string StretchStep(const Operation& op, std::vector<Extended> engine,
+                            std::vector<long double> model) const;
     std::string CompareState() const;
 
     TWavelet1D engine_;

@@ -22,7 +22,9 @@ public:
         z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
         return z ^ (z >> 31);
     }
-    double Uniform() { return static_cast<double>(static_cast<std::int64_t>(Next()) >> 11) * 0x1p-52; }
+    double Uniform() {
+        return static_cast<double>(static_cast<std::int64_t>(Next()) >> 11) * 0x1p-52;
+    }
     double Edge() {
         const std::uint64_t bits = Next();
         return EdgeDouble(static_cast<std::uint8_t>(bits), static_cast<std::int8_t>(bits >> 8));
@@ -66,7 +68,8 @@ int Place(ByteReader& in, int size, int order, int threads) {
             return static_cast<int>(static_cast<long long>(count) * boundary / blocks) & -4;
         };
         if (s % 5 == 3)
-            place = 2 * split(length / 2) + shift;  // output pair j reads from sample 2j + 2 - 2N on
+            place =
+                2 * split(length / 2) + shift;  // output pair j reads from sample 2j + 2 - 2N on
         else
             place = (near >= 128 ? length / 2 : 0) + split(length) / 2 + shift;
     }
@@ -101,13 +104,21 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
     SampleSource source(in.Bits(4));
     c.samples.assign(static_cast<std::size_t>(length), 0.0);
     switch (fill) {
-        case 0: break;
-        case 1: for (double& x : c.samples) x = source.Uniform(); break;
-        case 2: for (double& x : c.samples) x = source.Edge(); break;
-        case 3:
-            for (double& x : c.samples) x = (source.Next() & 15) == 0 ? source.Edge() : source.Uniform();
+        case 0:
             break;
-        default: c.samples.assign(c.samples.size(), DrawDouble(in)); break;
+        case 1:
+            for (double& x : c.samples) x = source.Uniform();
+            break;
+        case 2:
+            for (double& x : c.samples) x = source.Edge();
+            break;
+        case 3:
+            for (double& x : c.samples)
+                x = (source.Next() & 15) == 0 ? source.Edge() : source.Uniform();
+            break;
+        default:
+            c.samples.assign(c.samples.size(), DrawDouble(in));
+            break;
     }
     for (int spikes = in.Byte() % 16; spikes > 0; --spikes) {
         const int place = Place(in, length, order, componentThreads);
@@ -120,10 +131,18 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
         const bool inverse = b >= 128;
         Operation op;
         switch (b % 5) {
-            case 0: op = Call(OperationKind::SingleStep, 0, inverse); break;
-            case 1: op = Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse); break;
-            case 2: op = Call(OperationKind::InverseLevels, in.Byte() % 20 - 1); break;
-            case 3: op = Call(OperationKind::SetOrder, 1 + in.Byte() % 30); break;
+            case 0:
+                op = Call(OperationKind::SingleStep, 0, inverse);
+                break;
+            case 1:
+                op = Call(OperationKind::TransformLevels, in.Byte() % 20 - 1, inverse);
+                break;
+            case 2:
+                op = Call(OperationKind::InverseLevels, in.Byte() % 20 - 1);
+                break;
+            case 3:
+                op = Call(OperationKind::SetOrder, 1 + in.Byte() % 30);
+                break;
             default:
                 op = Call(OperationKind::DataStep, 0, inverse);
                 op.shareThreads = 1 << (in.Byte() % 9);

@@ -135,9 +135,12 @@ Operation OperationDecoder::Next(int currentSize) {
         }
         case OperationKind::SetSize: {
             const std::uint8_t s = in_.Byte();
-            if (s < 128) op.number = 1 << (s % 11);
-            else if (s < 160) op.number = s - 136;
-            else op.number = in_.Int32();
+            if (s < 128)
+                op.number = 1 << (s % 11);
+            else if (s < 160)
+                op.number = s - 136;
+            else
+                op.number = in_.Int32();
             if (IsLegalSize(op.number) && op.number > kMaxDecodedSize) op.number = kMaxDecodedSize;
             break;
         }
@@ -194,18 +197,30 @@ std::string Describe(const Operation& op) {
     const std::string n = std::to_string(op.number);
     const std::string inv = op.inverse ? "true" : "false";
     switch (op.kind) {
-        case OperationKind::SetOrder: return "SetOrder(" + n + ")";
-        case OperationKind::SetSize: return "SetSize(" + n + ")";
-        case OperationKind::SetSignalExtMode: return "SetSignalExtMode(" + n + ")";
-        case OperationKind::SetWaveletFamily: return "SetWaveletFamily(" + n + ")";
-        case OperationKind::ZeroData: return "ZeroData()";
-        case OperationKind::GetElement: return "GetElement(" + n + ")";
-        case OperationKind::SetElement: return "SetElement(" + n + ", " + Hex(op.value) + ")";
-        case OperationKind::Fill: return "Fill(" + Hex(op.value) + ")";
-        case OperationKind::SingleStep: return "SingleStep(" + inv + ")";
-        case OperationKind::TransformLevels: return "TransformLevels(" + n + ", " + inv + ")";
-        case OperationKind::InverseLevels: return "InverseLevels(" + n + ")";
-        case OperationKind::SetThreads: return "SetThreads(" + n + ")";
+        case OperationKind::SetOrder:
+            return "SetOrder(" + n + ")";
+        case OperationKind::SetSize:
+            return "SetSize(" + n + ")";
+        case OperationKind::SetSignalExtMode:
+            return "SetSignalExtMode(" + n + ")";
+        case OperationKind::SetWaveletFamily:
+            return "SetWaveletFamily(" + n + ")";
+        case OperationKind::ZeroData:
+            return "ZeroData()";
+        case OperationKind::GetElement:
+            return "GetElement(" + n + ")";
+        case OperationKind::SetElement:
+            return "SetElement(" + n + ", " + Hex(op.value) + ")";
+        case OperationKind::Fill:
+            return "Fill(" + Hex(op.value) + ")";
+        case OperationKind::SingleStep:
+            return "SingleStep(" + inv + ")";
+        case OperationKind::TransformLevels:
+            return "TransformLevels(" + n + ", " + inv + ")";
+        case OperationKind::InverseLevels:
+            return "InverseLevels(" + n + ")";
+        case OperationKind::SetThreads:
+            return "SetThreads(" + n + ")";
         case OperationKind::CallerControlWord: {
             char word[16];
             std::snprintf(word, sizeof word, "%#06x", op.number);

@@ -63,9 +63,9 @@ enum class OperationKind {
     InverseLevels,
     StretchStep,
     Fill,
-    SetThreads,  // drawn once, at the start of an input
+    SetThreads,         // drawn once, at the start of an input
     CallerControlWord,  // drawn once, after it: `number` is the word
-    DataStep,    // long stretches only: the fast step over a copy of Data, shared
+    DataStep,           // long stretches only: the fast step over a copy of Data, shared
 };
 
 // One concrete call: `number` is the order, size, mode, family, index or

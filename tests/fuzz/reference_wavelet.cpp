@@ -12,7 +12,8 @@
 #ifdef QTX_PORTABLE_ARITHMETIC
 #error "the reference model computes on the x87 unit; build it without QTX_PORTABLE_ARITHMETIC"
 #endif
-static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
               "the reference model needs the x87 80-bit long double");
 
 namespace {
@@ -41,7 +42,8 @@ void ReferenceWavelet1D::SetOrder(int value) {
     highPass.assign(taps, 0.0L);
     for (int k = 0; k < taps; ++k) lowPass[k] = table[k];
     // Alternating flip: HighPass[k] = (-1)^k * LowPass[2N-1-k].
-    for (int k = 0; k < taps; ++k) highPass[k] = (k % 2 == 0) ? lowPass[taps - 1 - k] : -lowPass[taps - 1 - k];
+    for (int k = 0; k < taps; ++k)
+        highPass[k] = (k % 2 == 0) ? lowPass[taps - 1 - k] : -lowPass[taps - 1 - k];
 }
 
 void ReferenceWavelet1D::SetSize(int value) {

@@ -54,6 +54,8 @@ public:
     std::vector<long double> highPass;
 
 private:
-    void Step(int length, bool inverse) { ReferenceStep(data.data(), length, lowPass, highPass, mode, inverse); }
+    void Step(int length, bool inverse) {
+        ReferenceStep(data.data(), length, lowPass, highPass, mode, inverse);
+    }
     [[noreturn]] void Fail(const char* text) const;
 };

@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--scale")); at >= 0) {
         bool number = false;
         scale = at + 1 < args.size() ? args[at + 1].toInt(&number) : 0;
-        if (!number || scale < 1) return UsageError(QStringLiteral("--scale needs a whole number from 1"));
+        if (!number || scale < 1)
+            return UsageError(QStringLiteral("--scale needs a whole number from 1"));
         args.remove(at, 2);
     }
     const QImage before = LoadRgb(beforePath), after = LoadRgb(afterPath);
-    if (before.isNull() || after.isNull()) return UsageError(QStringLiteral("cannot read a screenshot"));
+    if (before.isNull() || after.isNull())
+        return UsageError(QStringLiteral("cannot read a screenshot"));
 
     QStringList failures;
     const QSize client(kClientWidth * scale, kClientHeight * scale);
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
 
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
-        if ((option != QLatin1String("--same") && option != QLatin1String("--differs")) || args.isEmpty())
+        if ((option != QLatin1String("--same") && option != QLatin1String("--differs")) ||
+            args.isEmpty())
             return UsageError(QStringLiteral("unknown or incomplete option ") + option);
         const TNamedRegion* region = FindRegion(args.takeFirst());
         if (!region) return UsageError(QStringLiteral("unknown region after ") + option);

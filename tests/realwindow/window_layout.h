@@ -32,9 +32,10 @@ struct TNamedRegion {
     QRect Rect;
 };
 inline constexpr TNamedRegion kRegions[] = {
-    {"client", kClient},
-    {"chart", kChart},           {"order-bar", kOrderBar},     {"coeff-bar", kCoeffBar},
-    {"order-label", kOrderLabel}, {"coeff-label", kCoeffLabel}, {"exit", kExitButton},
+    {"client", kClient},          {"chart", kChart},
+    {"order-bar", kOrderBar},     {"coeff-bar", kCoeffBar},
+    {"order-label", kOrderLabel}, {"coeff-label", kCoeffLabel},
+    {"exit", kExitButton},
 };
 
 }  // namespace realwindow

@@ -10,7 +10,8 @@
 namespace bit_assertions_detail {
 
 template <typename Value>
-::testing::AssertionResult SameSequence(std::span<const Value> expected, std::span<const Value> actual) {
+::testing::AssertionResult SameSequence(std::span<const Value> expected,
+                                        std::span<const Value> actual) {
     if (expected.size() != actual.size())
         return ::testing::AssertionFailure()
                << "size " << actual.size() << ", expected " << expected.size();
@@ -36,12 +37,13 @@ inline ::testing::AssertionResult SameBits(std::span<const Extended> expected,
                                            std::span<const Extended> actual) {
     return bit_assertions_detail::SameSequence(expected, actual);
 }
-inline ::testing::AssertionResult SameBits(std::span<const double> expected, std::span<const double> actual) {
+inline ::testing::AssertionResult SameBits(std::span<const double> expected,
+                                           std::span<const double> actual) {
     return bit_assertions_detail::SameSequence(expected, actual);
 }
 
 // Exact equality of two doubles, +0.0 and -0.0 apart, both shown in hex.
-#define EXPECT_DOUBLE_BITS_EQ(expected, actual)                                      \
+#define EXPECT_DOUBLE_BITS_EQ(expected, actual)                                       \
     EXPECT_TRUE(SameBits(static_cast<double>(expected), static_cast<double>(actual))) \
-        << "expected " << Hex(static_cast<double>(expected)) << ", actual "         \
+        << "expected " << Hex(static_cast<double>(expected)) << ", actual "           \
         << Hex(static_cast<double>(actual))

@@ -10,10 +10,12 @@
 // them, row by row from the top left.
 inline ::testing::AssertionResult SamePicture(const QImage& expected, const QImage& actual) {
     if (expected.size() != actual.size())
-        return ::testing::AssertionFailure() << "size " << actual.width() << " x " << actual.height()
-                                             << ", expected " << expected.width() << " x " << expected.height();
+        return ::testing::AssertionFailure()
+               << "size " << actual.width() << " x " << actual.height() << ", expected "
+               << expected.width() << " x " << expected.height();
     const TPictureDifference difference = PictureDifference(expected, actual, expected.rect());
     if (difference.Count == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << difference.Count << " pixels differ, the first at ("
-                                         << difference.First.x() << ", " << difference.First.y() << ")";
+    return ::testing::AssertionFailure()
+           << difference.Count << " pixels differ, the first at (" << difference.First.x() << ", "
+           << difference.First.y() << ")";
 }

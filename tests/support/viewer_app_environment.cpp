@@ -2,4 +2,5 @@
 #include "application.h"
 #include "qt_app_environment.h"
 
-[[maybe_unused]] static ::testing::Environment* const kViewerApp = AddQtAppEnvironment<TApplication>();
+[[maybe_unused]] static ::testing::Environment* const kViewerApp =
+    AddQtAppEnvironment<TApplication>();

@@ -10,5 +10,6 @@
 template <typename Chart>
 void AddCurveAsTheViewerDoes(Chart& chart, std::span<const double> samples) {
     chart.AddPenMove(1, samples.empty() ? 0.0 : samples.front());
-    for (std::size_t i = 0; i < samples.size(); ++i) chart.AddPenLine(static_cast<double>(i + 1), samples[i]);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        chart.AddPenLine(static_cast<double>(i + 1), samples[i]);
 }

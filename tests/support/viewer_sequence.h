@@ -7,7 +7,8 @@
 // The viewer's compute sequence, written out once for the tests to compare
 // against; it is kept apart from the program's own (viewer/basis_display)
 // on purpose. Size and SignalExtMode are the caller's.
-inline void SynthesiseAsTheViewerDoes(TWavelet1D& wavelet, int order, int coefficient, int levels = 10) {
+inline void SynthesiseAsTheViewerDoes(TWavelet1D& wavelet, int order, int coefficient,
+                                      int levels = 10) {
     wavelet.ZeroData();
     wavelet.SetOrder(order);
     wavelet.SetElement(coefficient, 1.0);

@@ -31,7 +31,9 @@ inline QTX::PortableExtended Multiply(QTX::PortableExtended a, QTX::PortableExte
     const Slot sa = ToSlot(a), sb = ToSlot(b);
     Slot r;
     asm volatile("fldt %1\n\tfldt %2\n\tfmulp\n\tfstpt %0"
-                 : "=m"(r) : "m"(sa), "m"(sb) : "st", "st(1)");
+                 : "=m"(r)
+                 : "m"(sa), "m"(sb)
+                 : "st", "st(1)");
     return FromSlot(r);
 }
 
@@ -39,7 +41,9 @@ inline QTX::PortableExtended Add(QTX::PortableExtended a, QTX::PortableExtended 
     const Slot sa = ToSlot(a), sb = ToSlot(b);
     Slot r;
     asm volatile("fldt %1\n\tfldt %2\n\tfaddp\n\tfstpt %0"
-                 : "=m"(r) : "m"(sa), "m"(sb) : "st", "st(1)");
+                 : "=m"(r)
+                 : "m"(sa), "m"(sb)
+                 : "st", "st(1)");
     return FromSlot(r);
 }
 
@@ -49,7 +53,9 @@ inline QTX::PortableExtended Subtract(QTX::PortableExtended a, QTX::PortableExte
     const Slot sa = ToSlot(a), sb = ToSlot(b);
     Slot r;
     asm volatile("fldt %2\n\tfldt %1\n\tfsub %%st(1), %%st\n\tfstpt %0\n\tfstp %%st(0)"
-                 : "=m"(r) : "m"(sa), "m"(sb) : "st", "st(1)");
+                 : "=m"(r)
+                 : "m"(sa), "m"(sb)
+                 : "st", "st(1)");
     return FromSlot(r);
 }
 
@@ -60,7 +66,9 @@ inline QTX::PortableExtended MultiplyAdd(QTX::PortableExtended sum, QTX::Portabl
     const Slot ss = ToSlot(sum), sa = ToSlot(a), sb = ToSlot(b);
     Slot r;
     asm volatile("fldt %1\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfaddp\n\tfstpt %0"
-                 : "=m"(r) : "m"(ss), "m"(sa), "m"(sb) : "st", "st(1)", "st(2)");
+                 : "=m"(r)
+                 : "m"(ss), "m"(sa), "m"(sb)
+                 : "st", "st(1)", "st(2)");
     return FromSlot(r);
 }
 

@@ -18,7 +18,9 @@
 namespace {
 
 // The middle of the track on one side of the thumb.
-QPoint TrackPoint(QScrollBar* bar, QStyle::SubControl side) { return ScrollBarPart(bar, side).center(); }
+QPoint TrackPoint(QScrollBar* bar, QStyle::SubControl side) {
+    return ScrollBarPart(bar, side).center();
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
     bool sessionRan = false;
     QTimer::singleShot(0, &form, [&form, &sessionRan] {
         const std::pair<QScrollBar*, int> moves[] = {
-            {form.SBarOrder, 2}, {form.SBarCoeff, 1}, {form.SBarOrder, 30}, {form.SBarCoeff, 1024}, {form.SBarOrder, 7},
+            {form.SBarOrder, 2},    {form.SBarCoeff, 1}, {form.SBarOrder, 30},
+            {form.SBarCoeff, 1024}, {form.SBarOrder, 7},
         };
         for (const auto& [bar, position] : moves) {
             bar->setValue(position);
@@ -65,15 +68,19 @@ int main(int argc, char** argv) {
         form.SBarOrder->setValue(7);
         form.SBarOrder->setMaximum(30);
         form.repaint();
-        const bool boxShown = boxText == "Component \"DWT1\": invalid order of Daubechies wavelet family.";
+        const bool boxShown =
+            boxText == "Component \"DWT1\": invalid order of Daubechies wavelet family.";
 
         // Coefficient 1023 of order 7: a basis function of unit energy.
         double energy = 0.0;
-        for (int i = 1; i <= form.DWT1->Size(); ++i) energy += form.DWT1->GetElement(i) * form.DWT1->GetElement(i);
-        sessionRan = trackClicked && boxShown && form.SBarCoeff->value() == 1023 && form.SBarOrder->value() == 7 &&
-                     form.DWT1->Order() == 7 && energy > 0.999 && energy < 1.001;
+        for (int i = 1; i <= form.DWT1->Size(); ++i)
+            energy += form.DWT1->GetElement(i) * form.DWT1->GetElement(i);
+        sessionRan = trackClicked && boxShown && form.SBarCoeff->value() == 1023 &&
+                     form.SBarOrder->value() == 7 && form.DWT1->Order() == 7 && energy > 0.999 &&
+                     energy < 1.001;
         if (!trackClicked) std::fprintf(stderr, "the click on the track did not move the thumb\n");
-        if (!boxShown) std::fprintf(stderr, "no error box, or another text: %s\n", qPrintable(boxText));
+        if (!boxShown)
+            std::fprintf(stderr, "no error box, or another text: %s\n", qPrintable(boxText));
         QTest::mouseClick(form.BButExit, Qt::LeftButton);
     });
     const int status = application.exec();

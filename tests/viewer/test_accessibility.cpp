@@ -48,7 +48,8 @@ TEST(ViewerAccessibility, EveryControlHasARoleANameAndItsValue) {
         }
     }
     // The bars report their range and position as numbers, too.
-    QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(form->SBarCoeff)->valueInterface();
+    QAccessibleValueInterface* value =
+        QAccessible::queryAccessibleInterface(form->SBarCoeff)->valueInterface();
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->currentValue().toInt(), 7);
     EXPECT_EQ(value->minimumValue().toInt(), 1);
@@ -60,11 +61,13 @@ TEST(ViewerAccessibility, EveryControlHasARoleANameAndItsValue) {
 TEST(ViewerAccessibility, DescriptionsFollowTheUpdate) {
     const std::unique_ptr<TForm1> form = MakeForm();
     ShowWith(*form, 1, 3);
-    EXPECT_EQ(Text(form->RC1, QAccessible::Description).toStdString(),
-              "The basis function of coefficient 3 for the Daubechies wavelet of order 1, 1024 samples; "
-              "vertical axis from -0.04861 to 0.04861");
+    EXPECT_EQ(
+        Text(form->RC1, QAccessible::Description).toStdString(),
+        "The basis function of coefficient 3 for the Daubechies wavelet of order 1, 1024 samples; "
+        "vertical axis from -0.04861 to 0.04861");
     ShowWith(*form, 30, 1024);
-    EXPECT_EQ(Text(form->RC1, QAccessible::Name).toStdString(), "Daubechies wavelet, order 30, coefficient 1024");
+    EXPECT_EQ(Text(form->RC1, QAccessible::Name).toStdString(),
+              "Daubechies wavelet, order 30, coefficient 1024");
     EXPECT_EQ(Text(form->NLabOrder, QAccessible::Name).toStdString(), "30");
     EXPECT_EQ(Text(form->NLabCoeff, QAccessible::Value).toStdString(), "1024");
 }

@@ -20,7 +20,9 @@ bool MakeIconTheme(const QString& folder, const QString& name) {
     if (!theme.mkpath(QStringLiteral("48x48/apps"))) return false;
     QFile index(theme.filePath(QStringLiteral("index.theme")));
     if (!index.open(QIODevice::WriteOnly)) return false;
-    index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.write(
+        "[Icon "
+        "Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
     QImage icon(48, 48, QImage::Format_ARGB32);
     icon.fill(Qt::black);
     return icon.save(theme.filePath(QStringLiteral("48x48/apps/") + name + QStringLiteral(".png")));
@@ -35,8 +37,9 @@ TEST(DesktopIdentity, IsThePackagedEntrysNameAndIcon) {
 
     // The window icon is looked up in the icon theme when it is used, so a
     // theme that holds the entry's icon, as an installed system does, gives it.
-    const QString iconName =
-        QSettings(entry.filePath(), QSettings::IniFormat).value(QStringLiteral("Desktop Entry/Icon")).toString();
+    const QString iconName = QSettings(entry.filePath(), QSettings::IniFormat)
+                                 .value(QStringLiteral("Desktop Entry/Icon"))
+                                 .toString();
     ASSERT_FALSE(iconName.isEmpty());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -106,8 +106,10 @@ TEST_F(MainWindowTest, TheBarWithTheFocusShowsARing) {
         const QImage unfocused = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_NE(focused, unfocused);
         const QRgb ring = TScrollBar::FocusRingColor(bar->palette()).rgb();
-        const QPoint edges[] = {{bar->width() / 2, 0}, {bar->width() / 2, bar->height() - 1},
-                                {0, bar->height() / 2}, {bar->width() - 1, bar->height() / 2}};
+        const QPoint edges[] = {{bar->width() / 2, 0},
+                                {bar->width() / 2, bar->height() - 1},
+                                {0, bar->height() / 2},
+                                {bar->width() - 1, bar->height() / 2}};
         for (QPoint at : edges) {
             EXPECT_EQ(focused.pixel(at), ring) << at.x() << "," << at.y();
             EXPECT_NE(unfocused.pixel(at), ring) << at.x() << "," << at.y();
@@ -126,13 +128,13 @@ TEST_F(MainWindowTest, KeysMoveByOneOrToTheEndsWithOneUpdatePerChange) {
         int expectedUpdates;
     };
     const Step steps[] = {
-        {"SBarOrder", Qt::Key_Left, 1, 0},    {"SBarOrder", Qt::Key_Right, 2, 1},
+        {"SBarOrder", Qt::Key_Left, 1, 0},     {"SBarOrder", Qt::Key_Right, 2, 1},
         {"SBarOrder", Qt::Key_PageDown, 3, 1}, {"SBarOrder", Qt::Key_PageUp, 2, 1},
-        {"SBarOrder", Qt::Key_Down, 3, 1},    {"SBarOrder", Qt::Key_Up, 2, 1},
-        {"SBarOrder", Qt::Key_End, 30, 1},    {"SBarOrder", Qt::Key_End, 30, 0},
-        {"SBarOrder", Qt::Key_Right, 30, 0},  {"SBarOrder", Qt::Key_Home, 1, 1},
-        {"SBarCoeff", Qt::Key_Home, 1, 1},    {"SBarCoeff", Qt::Key_Left, 1, 0},
-        {"SBarCoeff", Qt::Key_End, 1024, 1},  {"SBarCoeff", Qt::Key_End, 1024, 0},
+        {"SBarOrder", Qt::Key_Down, 3, 1},     {"SBarOrder", Qt::Key_Up, 2, 1},
+        {"SBarOrder", Qt::Key_End, 30, 1},     {"SBarOrder", Qt::Key_End, 30, 0},
+        {"SBarOrder", Qt::Key_Right, 30, 0},   {"SBarOrder", Qt::Key_Home, 1, 1},
+        {"SBarCoeff", Qt::Key_Home, 1, 1},     {"SBarCoeff", Qt::Key_Left, 1, 0},
+        {"SBarCoeff", Qt::Key_End, 1024, 1},   {"SBarCoeff", Qt::Key_End, 1024, 0},
         {"SBarCoeff", Qt::Key_Right, 1024, 0}, {"SBarCoeff", Qt::Key_PageUp, 1023, 1},
     };
     for (const Step& step : steps) {
@@ -155,7 +157,8 @@ TEST_F(MainWindowTest, ClickOnTheTrackMovesByOne) {
     QScrollBar* bar = form->SBarCoeff;
     QSignalSpy updates(bar, &QScrollBar::valueChanged);
     const QRect thumb = ThumbRect(bar);
-    const QPoint rightOfThumb(thumb.right() + (bar->width() - thumb.right()) / 2, bar->height() / 2);
+    const QPoint rightOfThumb(thumb.right() + (bar->width() - thumb.right()) / 2,
+                              bar->height() / 2);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rightOfThumb);
     EXPECT_EQ(bar->value(), 3);
     EXPECT_EQ(updates.count(), 1);
@@ -165,7 +168,8 @@ TEST_F(MainWindowTest, ClickOnTheTrackMovesByOne) {
     bar->setValue(600);
     updates.clear();
     const QRect moved = ThumbRect(bar);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(moved.left() / 2 + 10, bar->height() / 2));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(moved.left() / 2 + 10, bar->height() / 2));
     EXPECT_EQ(bar->value(), 599);
     EXPECT_EQ(updates.count(), 1);
 }
@@ -175,7 +179,8 @@ TEST_F(MainWindowTest, ClickOnTheTrackMovesByOne) {
 TEST_F(MainWindowTest, MiddleClickOnTheTrackJumpsThereWithOneUpdate) {
     ShowActive();
     QScrollBar* bar = form->SBarCoeff;
-    ASSERT_TRUE(bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar));
+    ASSERT_TRUE(
+        bar->style()->styleHint(QStyle::SH_ScrollBar_MiddleClickAbsolutePosition, nullptr, bar));
     QSignalSpy updates(bar, &QScrollBar::valueChanged);
     const QPoint middleOfTrack(bar->width() / 2, bar->height() / 2);
     QTest::mouseClick(bar, Qt::MiddleButton, Qt::NoModifier, middleOfTrack);
@@ -199,15 +204,18 @@ TEST_F(MainWindowTest, DraggingTheThumbUpdatesOncePerPositionAndNotOnRelease) {
     std::vector<int> positions;
     for (int i = 0; i < 12; ++i) {
         at.rx() += 7;
-        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(bar, &move);
-        if (positions.empty() || positions.back() != bar->value()) positions.push_back(bar->value());
+        if (positions.empty() || positions.back() != bar->value())
+            positions.push_back(bar->value());
     }
     const int beforeRelease = updates.count();
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_GT(bar->value(), 1);
     EXPECT_EQ(updates.count(), beforeRelease);
-    EXPECT_EQ(static_cast<std::size_t>(updates.count()), positions.size() - (positions.front() == 1 ? 1 : 0));
+    EXPECT_EQ(static_cast<std::size_t>(updates.count()),
+              positions.size() - (positions.front() == 1 ? 1 : 0));
     EXPECT_EQ(form->NLabOrder->Value(), bar->value());
 }
 
@@ -224,11 +232,12 @@ TEST(ErrorBoxText, FullStopAfterCharactersSortingAfterIt) {
 // box names it, the labels show it, and the previous curve stays.
 TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
     ShowActive();
-    const auto before = std::vector<controls::TDisplayItem>(form->RC1->DisplayList().Items().begin(),
-                                                            form->RC1->DisplayList().Items().end());
+    const auto before = std::vector<controls::TDisplayItem>(
+        form->RC1->DisplayList().Items().begin(), form->RC1->DisplayList().Items().end());
     form->SBarOrder->setMaximum(31);
     form->SBarOrder->setFocus();
-    const ErrorBoxSeen seen = RunAndDismissErrorBoxes([&] { QTest::keyClick(form->SBarOrder, Qt::Key_End); });
+    const ErrorBoxSeen seen =
+        RunAndDismissErrorBoxes([&] { QTest::keyClick(form->SBarOrder, Qt::Key_End); });
     EXPECT_EQ(seen.count, 1);
     EXPECT_EQ(seen.text, "Component \"DWT1\": invalid order of Daubechies wavelet family.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -238,7 +247,8 @@ TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(form->NLabOrder->Value(), 31.0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), form->RC1->DisplayList().Items().begin(),
                            form->RC1->DisplayList().Items().end()));
-    for (const Extended& v : form->DWT1->Data()) ASSERT_EQ(Wide(v), 0.0L);  // cleared before the order was written
+    for (const Extended& v : form->DWT1->Data())
+        ASSERT_EQ(Wide(v), 0.0L);  // cleared before the order was written
 
     // The window stays usable.
     QTest::keyClick(form->SBarOrder, Qt::Key_Home);
@@ -267,8 +277,9 @@ TEST_F(MainWindowTest, ExitClosesTheWindowByClickSpaceOrEnterAndEscapeDoesNothin
 
     QSignalSpy clicks(form->BButExit, &QPushButton::clicked);
     // The keypad's Enter carries KeypadModifier, as every real keypad sends it.
-    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Space, Qt::NoModifier},
+                                                              {Qt::Key_Return, Qt::NoModifier},
+                                                              {Qt::Key_Enter, Qt::KeypadModifier}};
     for (const auto& [key, modifiers] : keys) {
         SCOPED_TRACE(key);
         ShowActive();

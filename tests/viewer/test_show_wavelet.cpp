@@ -67,9 +67,15 @@ TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
         {2, 1, -0.96875, 1.03125, {{1024, 0.03125}}},
         {17, 1, -0.96875, 1.03125, {{1024, 0.03125}}},
         {30, 1, -0.96875, 1.03125, {{1024, 0.03125}}},
-        {1, 3, -0.048613591206575144, 0.048613591206575144,
+        {1,
+         3,
+         -0.048613591206575144,
+         0.048613591206575144,
          {{256, 0.04419417382415922}, {256, -0.04419417382415922}, {512, 0.0}}},
-        {1, 1024, -0.7778174593052023, 0.7778174593052023,
+        {1,
+         1024,
+         -0.7778174593052023,
+         0.7778174593052023,
          {{1022, 0.0}, {1, 0.7071067811865476}, {1, -0.7071067811865476}}},
     };
     for (const Case& c : cases) {
@@ -79,7 +85,8 @@ TEST_F(ShowWaveletTest, KnownCurvesAndTheirFittedRanges) {
         ASSERT_EQ(y.size(), 1024u);
         std::size_t i = 0;
         for (auto [count, value] : c.runs)
-            for (int n = 0; n < count; ++n, ++i) ASSERT_EQ(y[i], value) << "x " << i + 1 << ": " << Hex(y[i]);
+            for (int n = 0; n < count; ++n, ++i)
+                ASSERT_EQ(y[i], value) << "x " << i + 1 << ": " << Hex(y[i]);
         EXPECT_EQ(form->RC1->Scale1Y().Range.Low, c.low) << Hex(form->RC1->Scale1Y().Range.Low);
         EXPECT_EQ(form->RC1->Scale1Y().Range.High, c.high) << Hex(form->RC1->Scale1Y().Range.High);
         EXPECT_EQ(form->RC1->Scale1X().Range.Low, 0.0);
@@ -161,13 +168,15 @@ TEST_F(ShowWaveletTest, ChartShowsTheStepInsideItsFrame) {
     ASSERT_TRUE(ShowAndWait(*form));
     const QImage image = form->RC1->grab().toImage();
     const QRect plot = form->RC1->PlotArea();
-    ASSERT_EQ(plot, QRect(QPoint(50, 20), QPoint(form->RC1->width() - 21, form->RC1->height() - 41)));
+    ASSERT_EQ(plot,
+              QRect(QPoint(50, 20), QPoint(form->RC1->width() - 21, form->RC1->height() - 41)));
     const int middleX = plot.left() + plot.width() / 2;
     const int middleY = plot.top() + plot.height() / 2;
 
     auto darkInRow = [&](int x0, int x1, int y0, int y1) {
         int best = 0;
-        for (int y = y0; y <= y1; ++y) best = std::max(best, CountPixels(image, QRect(x0, y, x1 - x0 + 1, 1), IsDark));
+        for (int y = y0; y <= y1; ++y)
+            best = std::max(best, CountPixels(image, QRect(x0, y, x1 - x0 + 1, 1), IsDark));
         return best;
     };
     const int quarter = plot.width() / 4;
@@ -179,7 +188,9 @@ TEST_F(ShowWaveletTest, ChartShowsTheStepInsideItsFrame) {
     // The drop between x = 512 and 513 is a vertical line near the middle.
     int dropColumn = 0;
     for (int x = middleX - 3; x <= middleX + 3; ++x)
-        dropColumn = std::max(dropColumn, CountPixels(image, QRect(x, plot.top() + 40, 1, plot.height() - 80), IsDark));
+        dropColumn =
+            std::max(dropColumn,
+                     CountPixels(image, QRect(x, plot.top() + 40, 1, plot.height() - 80), IsDark));
     EXPECT_EQ(dropColumn, plot.height() - 80);
 
     // White plot area, black frame, button-face surround, labelled axes.
@@ -188,7 +199,8 @@ TEST_F(ShowWaveletTest, ChartShowsTheStepInsideItsFrame) {
     EXPECT_EQ(image.pixel(middleX, plot.bottom() + 1), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(5, 5), controls::kBtnFace);
     EXPECT_GT(CountPixels(image, QRect(0, plot.top(), plot.left() - 6, plot.height()), IsDark), 20);
-    EXPECT_GT(CountPixels(image, QRect(plot.left(), plot.bottom() + 6, plot.width(), 30), IsDark), 20);
+    EXPECT_GT(CountPixels(image, QRect(plot.left(), plot.bottom() + 6, plot.width(), 30), IsDark),
+              20);
 
     EXPECT_EQ(form->NLabOrder->DisplayedText(), "1");
     EXPECT_EQ(form->NLabCoeff->DisplayedText(), "2");

@@ -48,9 +48,11 @@ TEST(StoredSettings, ABadRowFailsLoudlyAndStopsTheLoading) {
         const char* message;
     } cases[] = {
         {"misspelt property", {"Oder", 3}, "Stored setting DWT1.Oder = \"3\": no such property"},
-        {"unknown member", {"SignalExtMode", QStringLiteral("wseWarp")},
+        {"unknown member",
+         {"SignalExtMode", QStringLiteral("wseWarp")},
          "Stored setting DWT1.SignalExtMode = \"wseWarp\": the property cannot take this value"},
-        {"no number", {"Size", QStringLiteral("large")},
+        {"no number",
+         {"Size", QStringLiteral("large")},
          "Stored setting DWT1.Size = \"large\": the property cannot take this value"},
     };
     for (const auto& c : cases) {

@@ -43,8 +43,8 @@ constexpr int kMaxSteps = kMaxTaps;
 // The low and the high sum over one run of samples, any values. Two chains
 // side by side: enough to overlap their additions, few enough to keep their
 // values in registers.
-[[gnu::always_inline]] inline void TwoSums(const unsigned char* f, const unsigned char* y, int steps,
-                                           unsigned char* low, unsigned char* high) {
+[[gnu::always_inline]] inline void TwoSums(const unsigned char* f, const unsigned char* y,
+                                           int steps, unsigned char* low, unsigned char* high) {
     PortableExtended sa, sb;
     if (steps > 0) {
         const PortableExtended v = LoadExtended(y);
@@ -110,18 +110,20 @@ struct UnpackedStream {
 
 // One sum of a run from step `from` on, by MultiplyAdd: where a scaled
 // chain leaves off. `f` is the packed stream at the sum's first filter.
-[[gnu::noinline]] PortableExtended FinishSum(PortableExtended sum, const unsigned char* f, const unsigned char* y,
-                                             int from, int steps) {
+[[gnu::noinline]] PortableExtended FinishSum(PortableExtended sum, const unsigned char* f,
+                                             const unsigned char* y, int from, int steps) {
     for (int s = from; s < steps; ++s)
-        sum = MultiplyAdd(sum, LoadExtended(f + (2 * s) * kExtendedSlotBytes), LoadExtended(y + s * kExtendedSlotBytes));
+        sum = MultiplyAdd(sum, LoadExtended(f + (2 * s) * kExtendedSlotBytes),
+                          LoadExtended(y + s * kExtendedSlotBytes));
     return sum;
 }
 
 // Both scaled chains over taps 1 ... steps-1 (f at tap 1's filter pair),
 // the low one first at each tap. Returns the tap at which a chain left,
 // or steps if none did; highLeft says that it was the high one.
-[[gnu::always_inline]] inline int ScaledTaps(ScaledSum& sa, ScaledSum& sb, const UnpackedExtended* f,
-                                             const UnpackedExtended* y, int steps, bool& highLeft) {
+[[gnu::always_inline]] inline int ScaledTaps(ScaledSum& sa, ScaledSum& sb,
+                                             const UnpackedExtended* f, const UnpackedExtended* y,
+                                             int steps, bool& highLeft) {
     for (int s = 1; s < steps; ++s, f += 2) {
         if (!MultiplyAddScaled(sa, f[0], y[s], 0)) [[unlikely]]
             return s;
@@ -138,8 +140,9 @@ struct UnpackedStream {
 // fPacked), as scaled sums. A tap that a scaled sum leaves hands its chain
 // to MultiplyAdd from there on; a run whose first products do not fit is
 // all MultiplyAdd.
-[[gnu::always_inline]] inline void TwoScaledSums(const UnpackedExtended* f, const UnpackedExtended* y,
-                                                 std::uint64_t base, int steps, const unsigned char* fPacked,
+[[gnu::always_inline]] inline void TwoScaledSums(const UnpackedExtended* f,
+                                                 const UnpackedExtended* y, std::uint64_t base,
+                                                 int steps, const unsigned char* fPacked,
                                                  const unsigned char* yPacked, unsigned char* low,
                                                  unsigned char* high) {
     ScaledSum sa, sb;
@@ -158,7 +161,8 @@ struct UnpackedStream {
     // other way round.
     const int lowFrom = highLeft ? left + 1 : left;
     StoreExtended(low, FinishSum(FromScaled(sa, base), fPacked, yPacked, lowFrom, steps));
-    StoreExtended(high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked, left, steps));
+    StoreExtended(
+        high, FinishSum(FromScaled(sb, base), fPacked + kExtendedSlotBytes, yPacked, left, steps));
 }
 
 // Blocks are unpacked and checked this many at a time: their samples take a
@@ -218,8 +222,8 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
             } else {
                 const UnpackedExtended* v = unpacked.data() + 4 * block;
                 TwoScaledSums(stream.filters.data(), v, base, steps, f, y, low, high);
-                TwoScaledSums(stream.filters.data(), v + 2, base, steps, f, y + 2 * kExtendedSlotBytes,
-                              low + pairOffset, high + pairOffset);
+                TwoScaledSums(stream.filters.data(), v + 2, base, steps, f,
+                              y + 2 * kExtendedSlotBytes, low + pairOffset, high + pairOffset);
             }
             y += 4 * kExtendedSlotBytes;
             low += advance;

@@ -80,7 +80,8 @@ void Round(mpfr_ptr x, int inexact) {
 }
 
 template <typename Operation>
-std::optional<PortableExtended> Binary(PortableExtended a, PortableExtended b, Operation operation) {
+std::optional<PortableExtended> Binary(PortableExtended a, PortableExtended b,
+                                       Operation operation) {
     if (!IsFinite(a) || !IsFinite(b)) return std::nullopt;
     UseRange(kExtendedEmin, kExtendedEmax);
     Number x, y, r;
@@ -104,7 +105,8 @@ std::optional<PortableExtended> Subtract(PortableExtended a, PortableExtended b)
     return Binary(a, b, mpfr_sub);
 }
 
-std::optional<PortableExtended> MultiplyAdd(PortableExtended sum, PortableExtended a, PortableExtended b) {
+std::optional<PortableExtended> MultiplyAdd(PortableExtended sum, PortableExtended a,
+                                            PortableExtended b) {
     const std::optional<PortableExtended> product = mpfr_extended::Multiply(a, b);
     if (!product || !IsFinite(sum)) return std::nullopt;
     // An overflowed product stays infinite whatever finite sum it meets.

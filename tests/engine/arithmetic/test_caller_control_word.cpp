@@ -90,7 +90,8 @@ TEST(CallerControlWord, EveryTransformGivesTheDefaultBitsAndTheWordComesBack) {
     const std::vector<Transform> transforms = {
         {"forward step, wrap", 1024, 10, wseWrap, [](TWavelet1D& w) { w.SingleStep(false); }},
         {"inverse step, mirror", 1024, 30, wseSymmetric, [](TWavelet1D& w) { w.SingleStep(true); }},
-        {"order 1 step (80-bit samples)", 256, 1, wseZeroPad, [](TWavelet1D& w) { w.SingleStep(false); }},
+        {"order 1 step (80-bit samples)", 256, 1, wseZeroPad,
+         [](TWavelet1D& w) { w.SingleStep(false); }},
         {"full forward, zero padding", 4096, 2, wseZeroPad,
          [](TWavelet1D& w) { w.TransformLevels(99, false); }},
         {"full inverse, wrap", 4096, 7, wseWrap, [](TWavelet1D& w) { w.InverseLevels(99); }},

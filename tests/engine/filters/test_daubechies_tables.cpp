@@ -39,14 +39,16 @@ TEST(DaubechiesTables, Sqrt2ConstantIsCorrectlyRounded) {
     // IEEE square root is correctly rounded, so this pins the constant the
     // sums below are compared with.
     // Within half an ulp, 2^-64 in [1, 2): on the x87 the two are equal.
-    EXPECT_LT(std::fabs(kSqrt2 - std::sqrt(2.0L)), kUnitRoundoff) << Hex(kSqrt2) << " vs " << Hex(std::sqrt(2.0L));
+    EXPECT_LT(std::fabs(kSqrt2 - std::sqrt(2.0L)), kUnitRoundoff)
+        << Hex(kSqrt2) << " vs " << Hex(std::sqrt(2.0L));
 }
 
 TEST(DaubechiesTables, HaarIsOneOverSqrt2Exactly) {
     // Halving is exact, so kSqrt2 / 2 is 1/sqrt(2) correctly rounded.
     const auto haar = DaubechiesTable(1);
     ASSERT_EQ(haar.size(), 2u);
-    for (const Extended& h : haar) EXPECT_EQ(Wide(h), kSqrt2 / 2) << Hex(h) << " vs " << Hex(kSqrt2 / 2);
+    for (const Extended& h : haar)
+        EXPECT_EQ(Wide(h), kSqrt2 / 2) << Hex(h) << " vs " << Hex(kSqrt2 / 2);
 }
 
 // Published values, rounded to 20 significant digits.
@@ -81,7 +83,8 @@ TEST(DaubechiesTables, MatchPublishedValues) {
         // literal is within half an ulp of the published value. The two
         // long double values are close, so their difference is exact.
         const long double magnitude = std::fabs(known.value);
-        const long double halfDigit = 0.5L * std::pow(10.0L, std::floor(std::log10(magnitude)) - 19);
+        const long double halfDigit =
+            0.5L * std::pow(10.0L, std::floor(std::log10(magnitude)) - 19);
         const long double ulp = std::ldexp(1.0L, std::ilogb(magnitude) - 63);
         EXPECT_LE(std::fabs(stored - known.value), halfDigit + ulp)
             << "N = " << known.order << ", h_" << known.k << ": stored " << Hex(stored)

@@ -138,8 +138,8 @@ TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
                             RandomSamples(rng, length + 2 * kGuard, range);
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
-                        QTX::PlainTransformStep(expected.data() + kGuard, length, f.low, f.high, mode,
-                                             inverse);
+                        QTX::PlainTransformStep(expected.data() + kGuard, length, f.low, f.high,
+                                                mode, inverse);
                         QTX::TransformStepFast(actual.data() + kGuard, length, f.low, f.high, mode,
                                                inverse);
                         ASSERT_TRUE(SameBits(expected, actual))
@@ -167,7 +167,8 @@ TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
                 std::vector<Extended> actual = input;
                 QTX::PlainTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
                 QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
-                ASSERT_TRUE(SameBits(expected, actual)) << CaseName(order, mode, inverse, length, range);
+                ASSERT_TRUE(SameBits(expected, actual))
+                    << CaseName(order, mode, inverse, length, range);
             }
         }
     }
@@ -217,8 +218,8 @@ TEST(FastStep, WholeTransformsThroughTheComponentMatchThePlainLoop) {
                             expected.push_back(static_cast<Extended>(value));
                             w.SetElement(static_cast<int>(expected.size()), value);
                         }
-                        QTX::PlainTransformLevels(expected, levels, inverse, w.LowPass(), w.HighPass(),
-                                               mode);
+                        QTX::PlainTransformLevels(expected, levels, inverse, w.LowPass(),
+                                                  w.HighPass(), mode);
                         w.TransformLevels(levels, inverse);
                         ASSERT_TRUE(SameBits(expected, w.Data()))
                             << CaseName(order, mode, inverse, size, Range::DoublePairs)

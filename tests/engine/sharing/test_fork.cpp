@@ -68,7 +68,8 @@ ChildEnd ForkTransformingChild(const std::vector<Extended>& expected,
         }
         std::this_thread::sleep_for(1ms);
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? ChildEnd::kSameBits : ChildEnd::kOtherBits;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? ChildEnd::kSameBits : ChildEnd::kOtherBits;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? ChildEnd::kHung : ChildEnd::kOther;
 }
 
@@ -82,7 +83,8 @@ void HoldInLobby() {
     if (gFired.exchange(true)) return;
     gHeld = true;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!gRelease && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    while (!gRelease && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
 }
 
 TEST(Fork, AChildForkedWhileACallerHoldsTheLobbyComputesAloneWithTheSameBits) {

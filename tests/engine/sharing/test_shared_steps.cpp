@@ -32,7 +32,8 @@ struct Filters {
 
 // A multi-level call as the component makes it, with its own threshold.
 std::vector<Extended> FastLevels(std::vector<Extended> data, int levels, bool inverse,
-                                 const TWavelet1D& f, TWLSigExtMode mode, QTX::StepSharing sharing) {
+                                 const TWavelet1D& f, TWLSigExtMode mode,
+                                 QTX::StepSharing sharing) {
     QTX::StepScratch scratch;
     QTX::TransformLevelsFast(data.data(), static_cast<int>(data.size()), levels, inverse,
                              f.LowPass(), f.HighPass(), mode, sharing, scratch);
@@ -57,13 +58,15 @@ TEST(SharedCalls, EveryDepthModeThresholdAndThreadCountGivesThePlainLoopsBits) {
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
                 for (int levels = 1; levels <= 10; ++levels) {
-                    const std::vector<Extended> input = RandomValues(rng, kSize, levels % 3 == 0 ? 3 : 0);
+                    const std::vector<Extended> input =
+                        RandomValues(rng, kSize, levels % 3 == 0 ? 3 : 0);
                     const std::vector<Extended> expected =
                         PlainLevels(input, levels, inverse, f.w, mode);
                     for (const std::int64_t threshold : kThresholds) {
                         for (const int threads : {2, 3, 7, 0}) {
-                            ASSERT_TRUE(SameBits(expected, FastLevels(input, levels, inverse, f.w,
-                                                                      mode, {threads, threshold, 1})))
+                            ASSERT_TRUE(
+                                SameBits(expected, FastLevels(input, levels, inverse, f.w, mode,
+                                                              {threads, threshold, 1})))
                                 << "order " << order << ", mode " << static_cast<int>(mode)
                                 << (inverse ? ", inverse" : ", forward") << ", levels " << levels
                                 << ", threshold " << threshold << ", threads " << threads;
@@ -97,11 +100,12 @@ TEST(SharedCalls, BlocksRunInAnyOrderTheirDependenciesAllow) {
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
                 for (const int levels : {1, 2, 12}) {
-                    const std::vector<Extended> input = RandomValues(rng, kSize, order == 3 ? 3 : 0);
+                    const std::vector<Extended> input =
+                        RandomValues(rng, kSize, order == 3 ? 3 : 0);
                     const std::vector<Extended> expected =
                         PlainLevels(input, levels, inverse, f.w, mode);
-                    EXPECT_TRUE(SameBits(expected,
-                                         FastLevels(input, levels, inverse, f.w, mode, {0, 256, 1})))
+                    EXPECT_TRUE(SameBits(
+                        expected, FastLevels(input, levels, inverse, f.w, mode, {0, 256, 1})))
                         << "order " << order << ", mode " << static_cast<int>(mode)
                         << (inverse ? ", inverse" : ", forward") << ", levels " << levels;
                 }

@@ -70,7 +70,7 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
                         QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
-                                             mode, inverse);
+                                                mode, inverse);
                         QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
                                                mode, inverse, {threads, 1, 1});
                         ASSERT_TRUE(SameBits(expected, actual))
@@ -109,7 +109,8 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
                     continue;
                 }
                 ASSERT_TRUE(SameBits(expected, result))
-                    << "order " << order << ", mode " << static_cast<int>(mode) << ", threads " << threads;
+                    << "order " << order << ", mode " << static_cast<int>(mode) << ", threads "
+                    << threads;
             }
         }
     }
