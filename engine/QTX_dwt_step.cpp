@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "QTX_extended_arithmetic.h"
 #include "QTX_step_kernel.h"
+#include "QTX_step_scratch.h"
 
 // Both steps copy what they read into an array of sample slots laid out so
 // that no tap ever leaves it: the analysis the extended signal, the
@@ -39,7 +39,7 @@ public:
         : x_(x),
           mode_(mode),
           count_(count),
-          cells_(std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(count))) {
+          cells_(static_cast<ScratchSlot*>(scratch_.Reserve(StepScratchBytes(count), false))) {
         const int n = static_cast<int>(x.size());
         if (mode == dwmPeriodization) {
             for (int t = 0; t < count; ++t) Copy(t, PeriodizedIndex(t - offset, n));
@@ -59,10 +59,11 @@ public:
         for (int t = end; t < count; ++t) Extend(t, t - offset, n);
     }
 
-    // Made without touching a value (a long double's zero would be an x87
-    // instruction in the portable build): every slot is written before it
-    // is read.
-    ScratchSlot* Cells() { return cells_.get(); }
+    // Raw slots from the engine's scratch array, no value made in them (a
+    // long double's zero would be an x87 instruction in the portable build,
+    // and Extended elsewhere has a constructor a union cannot default):
+    // every slot is written before it is read.
+    ScratchSlot* Cells() { return cells_; }
     Extended& At(int t) { return cells_[static_cast<std::size_t>(t)].value; }
 
 private:
@@ -155,7 +156,8 @@ private:
     std::span<const Extended> x_;
     TDWTMode mode_;
     int count_;
-    std::unique_ptr<ScratchSlot[]> cells_;
+    StepScratch scratch_;
+    ScratchSlot* cells_;
 };
 
 // The kernel over `blocks` blocks from `cells`, as double pairs where every
@@ -257,8 +259,9 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
     const bool periodized = mode == dwmPeriodization;
     // Output e = 2m + q reads the pairs m ... m + N - 1.
     const int pairs = periodized ? count + order - 1 : count;
-    const auto y =
-        std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(2 * pairs));
+    StepScratch samples;
+    ScratchSlot* const y =
+        static_cast<ScratchSlot*>(samples.Reserve(StepScratchBytes(2 * pairs), false));
     for (int j = 0; j < pairs; ++j) {
         const std::size_t from = static_cast<std::size_t>(j % count);
         std::memcpy(static_cast<void*>(&y[2 * static_cast<std::size_t>(j)]), &approximations[from],
@@ -274,23 +277,25 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
         StoreValue(filters[s].b, LoadValue(band[2 * i + 1]));
     }
     // Periodized, the samples come out turned by N - 1 places.
-    std::unique_ptr<ScratchSlot[]> turned;
+    StepScratch turnedScratch;
+    ScratchSlot* turned = nullptr;
     Extended* out = signal.data();
     if (periodized) {
-        turned = std::make_unique_for_overwrite<ScratchSlot[]>(static_cast<std::size_t>(length));
+        turned = static_cast<ScratchSlot*>(turnedScratch.Reserve(StepScratchBytes(length), false));
         out = &turned[0].value;
     }
     const int outputPairs = length / 2;
     if (outputPairs % 2 != 0) {
         const int m = outputPairs - 1;
-        OutputPair(y.get() + 2 * m, filters.data(), taps, out[2 * m], out[2 * m + 1]);
+        OutputPair(y + 2 * m, filters.data(), taps, out[2 * m], out[2 * m + 1]);
     }
-    RunKernel(y.get(), 2 * pairs, filters.data(), taps, out, out + 1, 2 * sizeof(Extended),
+    RunKernel(y, 2 * pairs, filters.data(), taps, out, out + 1, 2 * sizeof(Extended),
               4 * sizeof(Extended), outputPairs / 2);
     if (periodized)
         for (int e = 0; e < length; ++e)
-            std::memcpy(&signal[static_cast<std::size_t>((e + order - 1) % length)],
-                        &turned[static_cast<std::size_t>(e)], sizeof(Extended));
+            std::memcpy(
+                static_cast<void*>(&signal[static_cast<std::size_t>((e + order - 1) % length)]),
+                &turned[static_cast<std::size_t>(e)], sizeof(Extended));
 }
 
 void DwtExtend(std::span<const Extended> signal, TDWTMode mode, int before,
@@ -302,7 +307,8 @@ void DwtExtend(std::span<const Extended> signal, TDWTMode mode, int before,
             "the extended signal must hold the signal after `before` samples");
     const ExactArithmetic exact;
     Extension extension(signal, mode, before, static_cast<int>(extended.size()));
-    std::memcpy(extended.data(), extension.Cells(), extended.size() * sizeof(Extended));
+    std::memcpy(static_cast<void*>(extended.data()), extension.Cells(),
+                extended.size() * sizeof(Extended));
 }
 
 }  // namespace QTX

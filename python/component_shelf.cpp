@@ -25,9 +25,12 @@ public:
                        [] { Instance().lock_.unlock(); });
     }
 
+    // Never destroyed: a daemon thread may still take or give back a
+    // component while the interpreter ends and the process runs its
+    // static destructors.
     static Shelf& Instance() {
-        static Shelf shelf;
-        return shelf;
+        static Shelf* const shelf = new Shelf;
+        return *shelf;
     }
 
     std::unique_ptr<TWavelet1D> Take(int size) {

@@ -272,29 +272,33 @@ private:
     std::shared_ptr<Job> offer_;
     std::atomic<unsigned> offers_{0};
 };
-// Constant-initialised, so it is there before any pool thread and outlives
-// them all: the pool is a function's static, made on first use.
-Lobby gLobby;
+// Made on first use and never destroyed, like the pool: a thread that is
+// still inside a call while the process exits (a daemon thread of Python,
+// a helper lingering) must not meet a lobby or a pool already taken down.
+Lobby& TheLobby() {
+    static Lobby* const lobby = new Lobby;
+    return *lobby;
+}
 
 // The next job with a free seat, or none once kLinger has passed.
 std::shared_ptr<Job> AwaitOffer() {
-    gLobby.waiting.fetch_add(1, std::memory_order_seq_cst);
-    unsigned seen = gLobby.Offers() - 1;
+    TheLobby().waiting.fetch_add(1, std::memory_order_seq_cst);
+    unsigned seen = TheLobby().Offers() - 1;
     std::shared_ptr<Job> job;
     const auto seatOffered = [&] {
-        const unsigned offers = gLobby.Offers();
+        const unsigned offers = TheLobby().Offers();
         if (offers == seen) return false;
         seen = offers;
-        job = gLobby.Offered();
+        job = TheLobby().Offered();
         return job && job->seats.load(std::memory_order_relaxed) > 0;
     };
     if (SpinFor(kLinger, seatOffered)) {
-        gLobby.waiting.fetch_sub(1, std::memory_order_relaxed);
+        TheLobby().waiting.fetch_sub(1, std::memory_order_relaxed);
         return job;
     }
     // Leaving, then looking once more: a step that did not see this helper
     // leave has counted its offer before, so the count read here has it.
-    gLobby.waiting.fetch_sub(1, std::memory_order_seq_cst);
+    TheLobby().waiting.fetch_sub(1, std::memory_order_seq_cst);
     return seatOffered() ? job : nullptr;
 }
 
@@ -328,7 +332,8 @@ void Help(std::shared_ptr<Job> first) {
 // grows past that count, so no further threads (stacks, malloc arenas) claim
 // address space later on.
 QThreadPool& EnginePool() {
-    static QThreadPool pool;
+    // Never destroyed: see TheLobby.
+    static QThreadPool& pool = *new QThreadPool;
     static const bool configured = [] {
         pool.setStackSize(kHelperStackBytes);
         return true;
@@ -432,8 +437,8 @@ std::shared_ptr<Job> MakeJob(const TeamWork& work, int helpers) {
 // hands the seats they cannot fill to the pool. Fewer helpers than asked is
 // no error: the blocks wait for whoever comes.
 void CallHelpers(QThreadPool& pool, const std::shared_ptr<Job>& job, int helpers) {
-    gLobby.Offer(job);
-    const int waiting = gLobby.waiting.load(std::memory_order_seq_cst);
+    TheLobby().Offer(job);
+    const int waiting = TheLobby().waiting.load(std::memory_order_seq_cst);
     for (int i = waiting; i < helpers; ++i) {
         try {
             // Made before the hand-off is published, so that the helper
@@ -472,7 +477,7 @@ void RunTeam(int threads, const TeamWork& work) {
     if (gCollectTimes.load(std::memory_order_relaxed)) job->startNs = NowNs();
     CallHelpers(pool, job, helpers);
     Participate(*job, true);
-    gLobby.Withdraw(job.get());
+    TheLobby().Withdraw(job.get());
     TeamTimes collected;
     const bool collect = gCollectTimes.load(std::memory_order_relaxed);
     AwaitAtLeast(job->completed, job->total, collect ? &collected : nullptr);

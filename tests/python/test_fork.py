@@ -9,6 +9,7 @@ import signal
 import threading
 
 import numpy as np
+import pytest
 
 import qtxwavelet
 from extended_bits import significant_bytes
@@ -51,6 +52,13 @@ def child_status(expected):
     return os.waitstatus_to_exitcode(status) if ended else "hung"
 
 
+# The address sanitizer's allocator (GCC 12's) takes no lock across fork: a
+# child may hang in malloc on a lock that another thread of the parent held,
+# whatever the engine does. Under it, the test has nothing to say.
+UNDER_ASAN = "libasan" in os.environ.get("LD_PRELOAD", "") or "libclang_rt.asan" in os.environ.get("LD_PRELOAD", "")
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason="the address sanitizer's allocator does not survive fork in a threaded process")
 def test_children_forked_while_a_thread_transforms_end_with_the_same_bits():
     expected = results()
     stop = threading.Event()

@@ -87,6 +87,15 @@ void HoldInLobby() {
         std::this_thread::sleep_for(1ms);
 }
 
+// The address sanitizer's allocator (GCC 12's) takes no lock across fork: a
+// child may hang in malloc on a lock another thread of the parent held,
+// whatever the engine does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocatorSurvivesFork = false;
+#else
+constexpr bool kAllocatorSurvivesFork = true;
+#endif
+
 TEST(Fork, AChildForkedWhileACallerHoldsTheLobbyComputesAloneWithTheSameBits) {
     if (TWavelet1D::UsableCpuCount() < 2) GTEST_SKIP() << "one CPU: no call is shared";
     const std::vector<Extended> expected = ForwardOfRamp(1);
@@ -105,6 +114,9 @@ TEST(Fork, AChildForkedWhileACallerHoldsTheLobbyComputesAloneWithTheSameBits) {
 
 TEST(Fork, ChildrenForkedWhileAnotherThreadTransformsNeverHang) {
     if (TWavelet1D::UsableCpuCount() < 2) GTEST_SKIP() << "one CPU: no call is shared";
+    if (!kAllocatorSurvivesFork)
+        GTEST_SKIP()
+            << "the address sanitizer's allocator does not survive fork in a threaded process";
     const std::vector<Extended> expected = ForwardOfRamp(1);
     // One shared call first, so that every child is forked from a process
     // whose engine has its pool (a child of one that has none makes its own).
