@@ -1,6 +1,5 @@
 #include "released_gil.h"
 
-#include <cxxabi.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -31,9 +30,12 @@ ReleasedGil::~ReleasedGil() {
     if (InterpreterFinalising()) WaitForTheProcessToEnd();
     try {
         PyEval_RestoreThread(state_);
-    } catch (abi::__forced_unwind&) {
-        // Finalisation began while this thread waited for the GIL. Leaving
-        // this handler would go on with the unwind, or terminate.
+    } catch (...) {
+        // Finalisation began while this thread waited for the GIL: the
+        // interpreter's pthread_exit unwinds it (abi::__forced_unwind, the
+        // only exception PyEval_RestoreThread lets out, caught without
+        // binding it, as it has no object). Leaving this handler would go
+        // on with the unwind, or terminate.
         WaitForTheProcessToEnd();
     }
 }
