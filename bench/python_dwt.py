@@ -42,6 +42,7 @@ import numpy as np
 import pywt
 
 import qtxwavelet
+from python_lanes import alternate  # the same rotation of the contenders
 
 LANES = 64
 LENGTH = 10**5
@@ -54,18 +55,6 @@ def timed(run):
     start = time.perf_counter()
     run()
     return time.perf_counter() - start
-
-
-def alternate(contenders, reps):
-    names = list(contenders)
-    for name in names:
-        contenders[name]()
-    results = {name: [] for name in names}
-    for rep in range(reps):
-        shift = rep % len(names)
-        for name in names[shift:] + names[:shift]:
-            results[name].append(timed(contenders[name]))
-    return results
 
 
 def spread(times):
@@ -91,7 +80,7 @@ def main():
             "waverec qtxwavelet, 1 thread": lambda: qtxwavelet.waverec(ours, wavelet, MODE, threads=1),
             f"waverec qtxwavelet, {cpus} threads": lambda: qtxwavelet.waverec(ours, wavelet, MODE),
         }
-        results = alternate(contenders, REPS)
+        results = alternate(contenders, REPS, measure=timed)
         print(f"\n{wavelet}, {len(ours) - 1} levels")
         for name, times in results.items():
             kind = name.split()[0]

@@ -66,9 +66,11 @@ def timed(run):
     return seconds, faults() - first
 
 
-def alternate(contenders, reps):
-    """{name: [(seconds, faults), ...]} with one warm-up call each, the order
-    rotated from one repetition to the next."""
+def alternate(contenders, reps, measure=None):
+    """{name: [measure(call), ...]} with one warm-up call each, the order
+    rotated from one repetition to the next; by default each measure is
+    timed's (seconds, faults)."""
+    measure = measure or timed
     names = list(contenders)
     for name in names:
         contenders[name]()
@@ -76,7 +78,7 @@ def alternate(contenders, reps):
     for rep in range(reps):
         shift = rep % len(names)
         for name in names[shift:] + names[:shift]:
-            results[name].append(timed(contenders[name]))
+            results[name].append(measure(contenders[name]))
     return results
 
 

@@ -21,13 +21,6 @@ namespace QTX {
 
 namespace {
 
-void CheckFilters(std::span<const Extended> lowPass, std::span<const Extended> highPass) {
-    const std::size_t taps = lowPass.size();
-    if (taps < 2 || taps > static_cast<std::size_t>(kMaxTaps) || taps % 2 != 0 ||
-        highPass.size() != taps)
-        throw std::invalid_argument("filters of 2 ... 60 taps in matching pairs expected");
-}
-
 int Floor(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int Modulo(int a, int b) { return a - Floor(a, b) * b; }
 
@@ -216,7 +209,7 @@ int IdwtLength(int count, int taps, TDWTMode mode) {
 void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> lowPass,
                  std::span<const Extended> highPass, TDWTMode mode,
                  std::span<Extended> approximations, std::span<Extended> details) {
-    CheckFilters(lowPass, highPass);
+    CheckFilterPair(lowPass, highPass, "");
     const int n = static_cast<int>(signal.size());
     const int taps = static_cast<int>(lowPass.size());
     CheckSignal(n, mode);
@@ -230,10 +223,7 @@ void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> low
     const int slotCount = 2 * count + taps - 2;
     Extension extended(signal, mode, offset, slotCount);
     std::array<FilterPair, kMaxTaps> filters;
-    for (int s = 0; s < taps; ++s) {
-        StoreValue(filters[s].a, LoadValue(lowPass[s]));
-        StoreValue(filters[s].b, LoadValue(highPass[s]));
-    }
+    FillFilterStream(lowPass, highPass, false, filters.data());
     // The odd one out first, while the slots still hold values.
     if (count % 2 != 0)
         OutputPair(extended.Cells() + 2 * (count - 1), filters.data(), taps,
@@ -246,7 +236,7 @@ void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> low
 void DwtSynthesis(std::span<const Extended> approximations, std::span<const Extended> details,
                   std::span<const Extended> lowPass, std::span<const Extended> highPass,
                   TDWTMode mode, std::span<Extended> signal) {
-    CheckFilters(lowPass, highPass);
+    CheckFilterPair(lowPass, highPass, "");
     const int count = static_cast<int>(approximations.size());
     const int taps = static_cast<int>(lowPass.size());
     const int order = taps / 2;
@@ -270,12 +260,7 @@ void DwtSynthesis(std::span<const Extended> approximations, std::span<const Exte
                     sizeof(Extended));
     }
     std::array<FilterPair, kMaxTaps> filters;
-    for (int s = 0; s < taps; ++s) {
-        const int i = order - 1 - s / 2;
-        const std::span<const Extended> band = s % 2 == 0 ? lowPass : highPass;
-        StoreValue(filters[s].a, LoadValue(band[2 * i]));
-        StoreValue(filters[s].b, LoadValue(band[2 * i + 1]));
-    }
+    FillFilterStream(lowPass, highPass, true, filters.data());
     // Periodized, the samples come out turned by N - 1 places.
     StepScratch turnedScratch;
     ScratchSlot* turned = nullptr;

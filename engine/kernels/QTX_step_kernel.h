@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "QTX_daubechies.h"
 #include "QTX_extended.h"
@@ -51,6 +52,18 @@ static_assert(kFilterPairBytes == 2 * kSlotBytes, "the filter stream is addresse
 constexpr std::size_t StepScratchBytes(int length) {
     return static_cast<std::size_t>(length) * sizeof(ScratchSlot);
 }
+
+// Throws std::invalid_argument, its message `caller` followed by what is
+// expected, unless the filters are 2 ... kMaxTaps taps in matching pairs.
+void CheckFilterPair(std::span<const Extended> lowPass, std::span<const Extended> highPass,
+                     const char* caller);
+
+// The kernel's stream of filter pairs (a_s, b_s) for the filters'
+// 2N taps: (lo[s], hi[s]) for an analysis step; for a synthesis step over
+// interleaved samples, (lo[2i], lo[2i+1]) at even s and (hi[2i], hi[2i+1])
+// at odd s, i = N-1-s/2.
+void FillFilterStream(std::span<const Extended> lowPass, std::span<const Extended> highPass,
+                      bool inverse, FilterPair* stream);
 
 // Copies inputs first ... last-1 of the stretch into the scratch as 80-bit
 // values (for the inverse step interleaving its halves: input t is the

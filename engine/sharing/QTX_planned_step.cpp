@@ -1,14 +1,9 @@
 #include "QTX_planned_step.h"
 
-#include <stdexcept>
-
 namespace QTX {
 
 void CheckFilters(const StepRequest& r) {
-    const std::size_t taps = r.lowPass.size();
-    if (taps < 2 || taps > kMaxTaps || taps % 2 != 0 || r.highPass.size() != taps)
-        throw std::invalid_argument(
-            "TransformStepFast: filters of 2 ... 60 taps in matching pairs expected");
+    CheckFilterPair(r.lowPass, r.highPass, "TransformStepFast: ");
 }
 
 void Plan(const StepRequest& r, PlannedStep& step) {
@@ -18,18 +13,7 @@ void Plan(const StepRequest& r, PlannedStep& step) {
     const int taps = static_cast<int>(r.lowPass.size());
     step.threads = StepThreads(length, taps, r.sharing);
     step.blocks = StepBlocks(length, taps, r.sharing);
-    const int order = taps / 2;
-    for (int s = 0; s < taps; ++s) {
-        if (!r.inverse) {
-            StoreValue(step.filters[s].a, LoadValue(r.lowPass[s]));
-            StoreValue(step.filters[s].b, LoadValue(r.highPass[s]));
-        } else {
-            const int i = order - 1 - s / 2;
-            const std::span<const Extended> band = (s % 2 == 0) ? r.lowPass : r.highPass;
-            StoreValue(step.filters[s].a, LoadValue(band[2 * i]));
-            StoreValue(step.filters[s].b, LoadValue(band[2 * i + 1]));
-        }
-    }
+    FillFilterStream(r.lowPass, r.highPass, r.inverse, step.filters.data());
     step.shape = {length,           length / 2,        length - 1,           taps,
                   r.lowPass.data(), r.highPass.data(), EffectiveMode(r.mode)};
     step.out =
