@@ -11,7 +11,7 @@ arrays stay numpy.longdouble; each step reads its lanes where they lie
 from __future__ import annotations
 
 from itertools import product
-from typing import Dict, List, Mapping, Optional, Sequence, Tuple
+from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -90,7 +90,7 @@ def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetri
     threads_value = thread_count(threads)
     if not axis_values:
         return {"": np.array(array, dtype=np.clongdouble if array.dtype.kind == "c" else np.longdouble)}
-    bands: List[Tuple[str, npt.ArrayLike]] = [("", array)]
+    bands: List[Tuple[str, Any]] = [("", array)]
     for axis, axis_wavelet, axis_mode in zip(axis_values, wavelets, modes):
         split = []
         for key, band in bands:
@@ -99,7 +99,7 @@ def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetri
         # each band goes as soon as its halves exist, so one level holds at
         # most the input, the bands of the last axis and those being made
         bands = split
-    return dict(bands)  # type: ignore[arg-type]  # every band is an output of dwt() by now
+    return dict(bands)
 
 
 def dwt2(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetric",

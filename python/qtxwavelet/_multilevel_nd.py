@@ -24,9 +24,10 @@ from ._types import AxesSpec, LongDoubleArray, ModesSpec, WaveletsSpec
 def _deepest(size, wavelet):
     """dwt_max_level along one axis; an int wavelet is an order here, as in
     dwt(), where dwt_max_level reads an int as a number of taps."""
+    taps_or_wavelet: Any = wavelet
     if isinstance(wavelet, (int, np.integer)) and not isinstance(wavelet, (bool, np.bool_)):
-        return dwt_max_level(size, 2 * order_of(wavelet, "wavelet"))
-    return dwt_max_level(size, wavelet)
+        taps_or_wavelet = 2 * order_of(wavelet, "wavelet")
+    return dwt_max_level(size, taps_or_wavelet)
 
 
 def _level(level, shape, axes, wavelets):
