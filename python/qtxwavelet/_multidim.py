@@ -1,11 +1,12 @@
 """PyWavelets' single-level transforms over several axes, in 80 bits: dwt2,
 idwt2, dwtn and idwtn.
 
-One axis after another, each by the package's own one-axis dwt() and idwt(),
-so every axis sees exactly the bits of a 1-D call along it and the wavelets
-and modes go through the package's one resolution of them. Between axes the
-arrays stay numpy.longdouble; each step reads its lanes where they lie
-(strided or not), so no axis costs a copy of its input.
+One axis after another, each with the bits of the package's own dwt() or
+idwt() along it, and the wavelets and modes read as they read them. Between
+axes the arrays stay numpy.longdouble. A step reads its lanes from the array
+where they lie (_core.dwt_axis_lanes and idwt_axis_lanes, a block of
+neighbouring lanes at a time, so that an axis far apart in memory is read a
+row of whole cache lines at a time), so no axis costs a copy of its input.
 """
 
 from __future__ import annotations
@@ -16,8 +17,10 @@ from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple
 import numpy as np
 import numpy.typing as npt
 
-from ._checks import _AxisError, integer, real_array, thread_count
-from ._pywt import dwt, idwt
+from . import _core
+from ._checks import (_AxisError, dwt_length, dwt_mode, integer, order_of, real_array, shortest_signal, thread_count,
+                      widened)
+from ._pywt import _check_lengths, _complex, _component_layout, idwt
 from ._types import AxesSpec, LongDoubleArray, ModesSpec, WaveletsSpec
 
 Details2 = Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray]
@@ -71,6 +74,36 @@ def modes_per_axis(mode, count):
     return per_axis(mode, count, "mode", lambda m: not isinstance(m, (list, tuple)))
 
 
+def _analysed(band, wavelet, mode, axis, threads):
+    """dwt(band, wavelet, mode, axis, threads), with its checks and bits."""
+    order = order_of(wavelet, "wavelet")
+    mode_name = dwt_mode(mode)
+    array = real_array(band, "data", complex_too=True)
+    dwt_length(array, axis, "data", shortest_signal(mode_name), mode_name)
+    if array.dtype.kind == "c":
+        real, imaginary = (_core.dwt_axis_lanes(widened(part), axis, order, mode_name, threads)
+                           for part in (array.real, array.imag))
+        return _complex(real[0], imaginary[0]), _complex(real[1], imaginary[1])
+    return _core.dwt_axis_lanes(widened(array), axis, order, mode_name, threads)
+
+
+def _synthesised(approximation, detail, wavelet, mode, axis, threads):
+    """idwt(approximation, detail, wavelet, mode, axis, threads) of two bands of one shape, with its bits."""
+    order = order_of(wavelet, "wavelet")
+    mode_name = dwt_mode(mode)
+    parts = [None if p is None else real_array(p, "coeffs", complex_too=True) for p in (approximation, detail)]
+    if mode_name == "periodization" and _component_layout(parts, axis) is not None:
+        # idwt() takes the component's own steps there
+        return idwt(approximation, detail, wavelet, mode_name, axis, threads)
+    _check_lengths(parts, axis, order, mode_name, trims=False)
+    if any(p is not None and p.dtype.kind == "c" for p in parts):
+        real, imaginary = ([None if p is None else take(p) for p in parts] for take in (np.real, np.imag))
+        return _complex(_synthesised(real[0], real[1], wavelet, mode_name, axis, threads),
+                        _synthesised(imaginary[0], imaginary[1], wavelet, mode_name, axis, threads))
+    first, second = (None if p is None else widened(p) for p in parts)
+    return _core.idwt_axis_lanes(first, second, axis, order, mode_name, threads)
+
+
 def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetric", axes: AxesSpec = None,
          threads: int = 0) -> Dict[str, LongDoubleArray]:
     """Single-level n-D decomposition, as pywt.dwtn: a dict of 2**len(axes) arrays.
@@ -80,7 +113,7 @@ def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetri
     that axis. axes=None means every axis; an axis may come more than once,
     as in PyWavelets (each time one more step along it). wavelet and mode
     are one for every axis or a list or tuple of one for each. The axes are
-    transformed in the order given, each lane by the 1-D dwt() with its bits;
+    transformed in the order given, each with the bits of the 1-D dwt();
     complex data gives numpy.clongdouble, as there.
     """
     array = real_array(data, "data", complex_too=True)
@@ -94,7 +127,7 @@ def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetri
     for axis, axis_wavelet, axis_mode in zip(axis_values, wavelets, modes):
         split = []
         for key, band in bands:
-            approximation, detail = dwt(band, axis_wavelet, axis_mode, axis, threads_value)
+            approximation, detail = _analysed(band, axis_wavelet, axis_mode, axis, threads_value)
             split += [(key + "a", approximation), (key + "d", detail)]
         # each band goes as soon as its halves exist, so one level holds at
         # most the input, the bands of the last axis and those being made
@@ -154,7 +187,7 @@ def idwtn(coeffs: Mapping[str, Optional[npt.ArrayLike]], wavelet: WaveletsSpec, 
     A band that is missing or None stands for zeros. axes=None means the
     first len(key) axes, as in PyWavelets; otherwise one axis for each
     letter of the keys, in the order dwtn() was given them. The axes are
-    undone from the last to the first, each by the 1-D idwt().
+    undone from the last to the first, each with the bits of the 1-D idwt().
     """
     bands, letters = _bands(coeffs)
     ndim = next(iter(bands.values())).ndim
@@ -183,8 +216,8 @@ def idwtn(coeffs: Mapping[str, Optional[npt.ArrayLike]], wavelet: WaveletsSpec, 
             if approximation is None and detail is None:
                 joined[key] = None
                 continue
-            joined[key] = idwt(approximation, detail, wavelets[depth], modes[depth], axis_values[depth],
-                               threads_value)
+            joined[key] = _synthesised(approximation, detail, wavelets[depth], modes[depth], axis_values[depth],
+                                       threads_value)
         current = joined
     result = current[""]
     assert result is not None  # some band is not None, and each step keeps one

@@ -148,6 +148,25 @@ def test_each_axis_has_the_bits_of_a_1d_call_and_threads_change_none():
     same_bits(qtxwavelet.waverecn(levels[0], "db2", threads=0), qtxwavelet.waverecn(levels[0], "db2", threads=1))
 
 
+@pytest.mark.parametrize("mode", MODES)
+def test_one_axis_gives_the_1d_bits_in_every_mode_on_every_axis(mode):
+    # 63, 84 and 108 lanes: blocks of neighbouring lanes end part-way; axis
+    # 1 of 12 gives 6 coefficients, 2 * 6 not a power of two, and the view
+    # of 8 columns 4, a power of two, where idwt takes the component's steps
+    x = data((9, 12, 7), 12).astype(np.longdouble)
+    for array in (x, x[::-1, 2:10, :]):
+        for axis in range(3):
+            cA, cD = qtxwavelet.dwt(array, "db3", mode, axis=axis)
+            for threads in (1, 0):
+                bands = qtxwavelet.dwtn(array, "db3", mode, axes=(axis,), threads=threads)
+                same_bits(bands["a"], cA)
+                same_bits(bands["d"], cD)
+                for given in [(cA, cD), (None, cD), (cA[..., ::-1], None)]:
+                    expected = qtxwavelet.idwt(*given, "db3", mode, axis=axis)
+                    same_bits(qtxwavelet.idwtn(dict(zip("ad", given)), "db3", mode, axes=(axis,), threads=threads),
+                              expected)
+
+
 AXES_3D = [None, (0, 1, 2), (2, 1, 0), (1, 2, 0), (-1, 0), (2, -3), (1,), 2]
 
 
