@@ -19,29 +19,39 @@ made the module):
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt2.py [reps]
 
-Figures of 2027-01-01, on the shared 15-CPU x86-64 virtual machine of the
-project's development, with other jobs keeping a load average of about 4 on
-it; release build, 5 repetitions, min - median - max in ms, and the peak
-over the input:
+Figures of 2027-01-02, on the shared 15-CPU x86-64 virtual machine of the
+project's development (AMD EPYC, Zen 5), with other jobs keeping a load
+average of 8 to 11 on it; release build, 7 repetitions, min - median - max
+in ms, the speed as PyWavelets' median over this one, and the peak over the
+input:
 
-    wavedec2 4096^2         ms                 speed      peak
-      PyWavelets          768 -  789 -  868    1.00x      2.0x
-      qtxwavelet 1 thread 1767 - 1781 - 1870   0.44x      2.0x
-      qtxwavelet 15       155 -  161 -  185    4.90x      2.0x
+    wavedec2 4096^2          ms                   speed      peak
+      PyWavelets              569 -   587 -   628    1.00x      2.0x
+      qtxwavelet 1 thread     489 -   519 -  1036    1.13x      2.0x
+      qtxwavelet 15            74 -   105 -   133    5.58x      2.0x
     waverec2
-      PyWavelets          628 -  643 -  683    1.00x      2.3x
-      qtxwavelet 1 thread 1057 - 1066 - 1097   0.60x      2.3x
-      qtxwavelet 15       124 -  129 -  160    4.98x      2.3x
+      PyWavelets              442 -   452 -   459    1.00x      2.2x
+      qtxwavelet 1 thread     497 -   504 -  1022    0.90x      2.2x
+      qtxwavelet 15            69 -    73 -    92    6.19x      2.2x
     wavedecn 256^3
-      PyWavelets         1056 - 1077 - 1092    1.00x      2.5x
-      qtxwavelet 1 thread 2478 - 2492 - 2531   0.43x      2.5x
-      qtxwavelet 15       245 -  251 -  260    4.29x      2.5x
+      PyWavelets              525 -   532 -   540    1.00x      2.1x
+      qtxwavelet 1 thread     890 -  1250 -  1299    0.43x      2.1x
+      qtxwavelet 15           171 -   179 -   183    2.98x      2.1x
     waverecn
-      PyWavelets          826 -  833 -  838    1.00x      2.6x
-      qtxwavelet 1 thread 1511 - 1525 - 1540   0.55x      2.6x
-      qtxwavelet 15       185 -  189 -  193    4.41x      2.6x
+      PyWavelets              474 -   494 -   684    1.00x      2.0x
+      qtxwavelet 1 thread     772 -  1470 -  1557    0.34x      2.0x
+      qtxwavelet 15           187 -   213 -   265    2.32x      2.0x
 
-(The table above is the one this script printed; see docs/benchmarks.md.)
+An earlier run at a load of about 4 gave 78 ms (7.4x) and 83 ms (5.5x) for
+the image on 15 threads, 499 and 551 ms on one; 185 and 168 ms (2.7x and
+2.8x) for the volume. The image's lanes are 4096 long and 4096 of them
+share each step; the volume's first axis has lanes 1 MiB apart, every
+sample of a block's row on a page of its own, and three steps a level
+instead of two, so on one thread it takes more than twice the image's
+time for the same number of samples. Before the lanes went in blocks of
+eight (each lane gathered alone, python/dwt_lanes.cpp's way), the same
+calls took 146 and 137 ms for the image and 373 and 350 ms for the volume
+on 15 threads: a sample a cache line, each line fetched once a lane.
 """
 
 import gc
