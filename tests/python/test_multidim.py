@@ -307,3 +307,27 @@ def test_waverecn_of_pywavelets_3d_coefficients_on_two_axes(axes):
     theirs = pywt.wavedecn(x, "db2", "periodic", level=2, axes=axes)
     close(qtxwavelet.waverecn(theirs, "db2", "periodic", axes), pywt.waverecn(theirs, "db2", "periodic", axes),
           float(np.max(np.abs(x))))
+
+
+def peak_bytes(run):
+    """The most run() allocated at once, as tracemalloc sees it (numpy's buffers too)."""
+    import tracemalloc
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        run()
+        return tracemalloc.get_traced_memory()[1] - before
+    finally:
+        tracemalloc.stop()
+
+
+def test_peak_memory_stays_within_two_and_a_half_times_the_image_beyond_it():
+    # the bands of the first axis and those of the second made from them; a
+    # copy of any axis's input would go past it
+    image = data((512, 384), 13).astype(np.longdouble)
+    coefficients = qtxwavelet.wavedec2(image, "db4", level=5)
+    for name, run in [("wavedec2", lambda: qtxwavelet.wavedec2(image, "db4", level=5)),
+                      ("wavedecn", lambda: qtxwavelet.wavedecn(image[None], "db4", level=5, axes=(2, 1))),
+                      ("waverec2", lambda: qtxwavelet.waverec2(coefficients, "db4"))]:
+        peak = peak_bytes(run)
+        assert peak <= 2.5 * image.nbytes, f"{name}: peak {peak / image.nbytes:.2f} times the image"
