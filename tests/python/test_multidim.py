@@ -105,6 +105,9 @@ def test_every_function_agrees_with_pywavelets(shape, mode, wavelet):
         same_structure(ours, theirs)
         for o, t in zip(flat(ours), flat(theirs)):
             close(o, t, scale)
+    # PyWavelets' inverses take these coefficients too
+    for inverse, (ours, theirs) in [(pywt.idwt2, pairs[0]), (pywt.idwtn, pairs[1])]:
+        close(inverse(ours, wavelet, mode), inverse(theirs, wavelet, mode), scale)
 
 
 @pytest.mark.parametrize("shape,mode", [(s, m) for s in SHAPES for m in MODES if usable(s, m)])
