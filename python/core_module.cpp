@@ -16,6 +16,7 @@
 #include "lane_transform.h"
 #include "module_docs.h"
 #include "module_functions.h"
+#include "nd_lanes.h"
 #include "preconditions.h"
 #include "wavelet_binding.h"
 
@@ -122,4 +123,19 @@ PYBIND11_MODULE(_core, module) {
             return QTX::IdwtLength(count, taps, qtxpy::Member<TDWTMode>(mode));
         },
         py::arg("count"), py::arg("taps"), py::arg("mode"));
+    module.def(
+        "dwt_axis_lanes",
+        [](const py::array& values, int axis, int order, const std::string& mode, int threads) {
+            return qtxpy::AnalyseAxis(values, axis, order, qtxpy::Member<TDWTMode>(mode), threads);
+        },
+        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("threads"));
+    module.def(
+        "idwt_axis_lanes",
+        [](const py::object& approximations, const py::object& details, int axis, int order,
+           const std::string& mode, int threads) {
+            return qtxpy::SynthesiseAxis(approximations, details, axis, order,
+                                         qtxpy::Member<TDWTMode>(mode), threads);
+        },
+        py::arg("approximations"), py::arg("details"), py::arg("axis"), py::arg("order"),
+        py::arg("mode"), py::arg("threads"));
 }

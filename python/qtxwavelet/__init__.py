@@ -10,7 +10,9 @@ Orders 1 ... 30 of the orthonormal Daubechies family (db1 ... db30, haar).
 - PyWavelets' interface: Wavelet, Modes, wavedec, waverec, dwt, idwt, pad,
   dwt_max_level, dwt_coeff_len, wavelist, families, with PyWavelets' names,
   arguments, defaults and coefficient positions, in every one of its modes
-  and at any length.
+  and at any length; over several axes dwt2, idwt2, wavedec2, waverec2,
+  dwtn, idwtn, wavedecn and waverecn, a wavelet and a mode per axis if
+  wished, the data numpy.longdouble from one axis to the next.
 - The component's own: forward() and inverse() (modes "wrap", "zeropad",
   "symmetric", the component's coefficient layout, lengths that are powers
   of two from 1 to 2**23), which undo each other at any depth; basis() and
@@ -24,12 +26,15 @@ WaveletError, a ValueError.
 
 from ._core import WaveletError, __version__
 from ._component import Wavelet1D, basis, filters, forward, inverse
+from ._multidim import dwt2, dwtn, idwt2, idwtn
+from ._multilevel_nd import wavedec2, wavedecn, waverec2, waverecn
 from ._pywt import (Modes, Wavelet, dwt, dwt_coeff_len, dwt_max_level, families, idwt, pad, wavedec, wavelist,
                     waverec)
 
 __all__ = [
-    "Modes", "Wavelet", "Wavelet1D", "WaveletError", "basis", "dwt", "dwt_coeff_len", "dwt_max_level", "families",
-    "filters", "forward", "idwt", "inverse", "pad", "wavedec", "wavelist", "waverec",
+    "Modes", "Wavelet", "Wavelet1D", "WaveletError", "basis", "dwt", "dwt2", "dwt_coeff_len", "dwt_max_level", "dwtn",
+    "families", "filters", "forward", "idwt", "idwt2", "idwtn", "inverse", "pad", "wavedec", "wavedec2", "wavedecn",
+    "wavelist", "waverec", "waverec2", "waverecn",
 ]
 
 # Everything public pickles by reference as qtxwavelet.<name> (Modes, an

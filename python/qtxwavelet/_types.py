@@ -1,6 +1,6 @@
 """The type aliases of the package's signatures and of the stub _core.pyi."""
 
-from typing import Literal, Protocol, SupportsIndex, Union
+from typing import Literal, Optional, Protocol, Sequence, SupportsIndex, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -28,3 +28,10 @@ class NamedWavelet(Protocol):
 
 
 WaveletSpec = Union[SupportsIndex, str, NamedWavelet]
+
+# The transforms over several axes take one wavelet and one mode for all of
+# them, or a list or tuple of one for each; and the axes as one int, a
+# sequence of them, or None for all.
+WaveletsSpec = Union[WaveletSpec, Sequence[WaveletSpec]]
+ModesSpec = Union[PywtMode, Sequence[PywtMode]]
+AxesSpec = Optional[Union[SupportsIndex, Sequence[SupportsIndex]]]

@@ -55,6 +55,13 @@ y = qtxwavelet.waverec(coefficients, wavelet, "antireflect")
 z = qtxwavelet.idwt(cA, None, "db4", qtxwavelet.Modes.from_object("zero"))
 padded = qtxwavelet.pad(x, ((2, 3),), "reflect")
 count: int = qtxwavelet.dwt_coeff_len(100, wavelet, "periodization") + qtxwavelet.dwt_max_level(100, 8)
+image = np.zeros((64, 48))
+cA2, (cH, cV, cD) = qtxwavelet.dwt2(image, ("db2", wavelet), mode=("zero", qtxwavelet.Modes.smooth))
+same: np.ndarray = qtxwavelet.idwt2((cA2, (cH, None, cD)), "db2", axes=(1, 0))
+levels = qtxwavelet.wavedec2(image, "db4", level=2, threads=1)
+back = qtxwavelet.waverec2(levels, "db4") + qtxwavelet.waverecn(qtxwavelet.wavedecn(image, "db1", axes=[0]), "db1", axes=0)
+bands = qtxwavelet.dwtn(image, "db2", axes=(0, 1))
+again = qtxwavelet.idwtn({"aa": bands["aa"], "dd": None}, "db2")
 """
 
 
