@@ -100,7 +100,8 @@ inline std::vector<Complex<long double>> startingRoots(int order) {
 // The r_m for one order, from the roots of P_N polished at the working
 // precision (`bits`) from `start`.
 template <class R>
-std::vector<Complex<R>> zerosInsideUnitCircle(int order, const std::vector<Complex<long double>>& start,
+std::vector<Complex<R>> zerosInsideUnitCircle(int order,
+                                              const std::vector<Complex<long double>>& start,
                                               const R& tolerance, int bits, Checks& checks) {
     const std::string tag = orderTag(order);
     const std::vector<R> a = daubechiesPolynomial<R>(order);

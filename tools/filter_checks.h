@@ -13,10 +13,13 @@
 
 namespace generators {
 
-// Sum sqrt(2), energy 1, orthogonal to itself under every even shift.
+// Sum sqrt(2), energy 1, orthogonal to itself under every even shift. With
+// `relative` false the products' sums are held to `tolerance` itself: the
+// far shifts of a long filter multiply only its tiny ends, and their sums of
+// |terms| would ask more than the working precision can give.
 template <class R>
 void checkOrthonormal(const std::vector<R>& h, const R& tolerance, const std::string& tag,
-                      Checks& checks) {
+                      Checks& checks, bool relative = true) {
     using std::abs;
     using std::sqrt;
     const int taps = static_cast<int>(h.size());
@@ -34,7 +37,7 @@ void checkOrthonormal(const std::vector<R>& h, const R& tolerance, const std::st
             dotAbs += abs(h[k] * h[k + 2 * m]);
         }
         const R expected = m == 0 ? R(1) : R(0);
-        checks.require(abs(dot - expected) <= tolerance * dotAbs,
+        checks.require(abs(dot - expected) <= tolerance * (relative ? dotAbs : R(1)),
                        tag + (m == 0 ? std::string("energy is not 1")
                                      : "not orthogonal under shift " + std::to_string(2 * m)));
     }
@@ -57,21 +60,22 @@ R relativeMoment(const std::vector<R>& h, int p, int centre, bool alternating) {
     return abs(moment) / momentAbs;
 }
 
-// The wavelet's moments 0 ... count-1 vanish, and moment `count` does not: a
-// zero of order exactly `count` at z = -1. Relative to its condition number
-// the first moment that remains shrinks with the order, to about 2.5e-13 for
-// 60 taps; the bound of 1e-15 keeps it clear of what rounding to Extended
-// (about 1e-17 for a sum of 60 terms) could hide.
+// The wavelet's moments 0 ... count-1 vanish, and moment `count` does not
+// (stays above `remaining`): a zero of order exactly `count` at z = -1.
+// Relative to its condition number the first moment that remains shrinks
+// with the order, for 60 taps to about 2.5e-13 (db30) and 4e-16 (sym30); the
+// default bound of 1e-16 keeps it clear of what rounding to Extended (about
+// 3e-18 for a sum of 60 terms) could hide.
 template <class R>
 void checkWaveletMoments(const std::vector<R>& h, int count, const R& tolerance,
-                         const std::string& tag, Checks& checks) {
+                         const std::string& tag, Checks& checks, const R& remaining = R(1e-16)) {
     for (int p = 0; p <= count; ++p) {
         const R moment = relativeMoment(h, p, 0, true);
         if (p < count) {
-            checks.require(moment <= tolerance,
-                           tag + "moment " + std::to_string(p) + " does not vanish: " + sci(moment));
+            checks.require(moment <= tolerance, tag + "moment " + std::to_string(p) +
+                                                    " does not vanish: " + sci(moment));
         } else {
-            checks.require(moment > 1e-15,
+            checks.require(moment > remaining,
                            tag + "moment " + std::to_string(p) + " vanishes too: " + sci(moment));
         }
     }

@@ -21,9 +21,10 @@ run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component QTXWavele
 # The public headers and nothing else: the fast step's header stays inside.
 file(GLOB_RECURSE installed_headers RELATIVE ${staging} ${staging}/include/*)
 list(SORT installed_headers)
-set(public_headers include/QTXWavelet/QTX_daubechies.h include/QTXWavelet/QTX_dwt_step.h
-  include/QTXWavelet/QTX_extended.h include/QTXWavelet/QTX_wavelet.h
-  include/QTXWavelet/QTX_wavelet_types.h)
+set(public_headers include/QTXWavelet/QTX_coiflets.h include/QTXWavelet/QTX_daubechies.h
+  include/QTXWavelet/QTX_dwt_step.h include/QTXWavelet/QTX_extended.h
+  include/QTXWavelet/QTX_filter_families.h include/QTXWavelet/QTX_symlets.h
+  include/QTXWavelet/QTX_wavelet.h include/QTXWavelet/QTX_wavelet_types.h)
 if(NOT installed_headers STREQUAL public_headers)
   message(FATAL_ERROR "the install holds the headers '${installed_headers}', expected '${public_headers}'")
 endif()
