@@ -65,8 +65,8 @@ struct Worst {
 
 // Compares one sum with its target and the bound units * u * sum|terms|
 // (with 2^-100 of it to spare for MPFR's own roundings at 256 bits).
-void Check(const Sum& sum, mpfr_srcptr target, double units, bool relative, const std::string& where,
-           Worst& worst) {
+void Check(const Sum& sum, mpfr_srcptr target, double units, bool relative,
+           const std::string& where, Worst& worst) {
     Number residual, bound;
     mpfr_sub(residual.get(), sum.total.get(), target, MPFR_RNDN);
     mpfr_abs(residual.get(), residual.get(), MPFR_RNDN);
@@ -102,9 +102,10 @@ std::vector<long double> Taps(const char* family, int order) {
 }
 
 void Print(const char* condition, const char* family, const Worst& worst, const char* kind) {
-    std::printf("%-26s %-4s largest residual %.3e %s at %s; largest share of its bound %.3f at %s\n",
-                condition, family, worst.residual, kind, worst.residualAt.c_str(), worst.ratio,
-                worst.ratioAt.c_str());
+    std::printf(
+        "%-26s %-4s largest residual %.3e %s at %s; largest share of its bound %.3f at %s\n",
+        condition, family, worst.residual, kind, worst.residualAt.c_str(), worst.ratio,
+        worst.ratioAt.c_str());
 }
 
 TEST(FilterIdentities, SumIsSqrt2) {
