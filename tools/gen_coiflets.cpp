@@ -4,8 +4,8 @@
 //   gen_coiflets [--report] [output-file]
 //
 // --report prints, for each order, the Newton iteration's residual step by
-// step, the Jacobian's extreme singular values and the distance from the
-// start, on stderr. Exit status: 0 on success, 1 if any check failed
+// step, the Jacobian's extreme singular values (from the 256-bit run) and
+// the distance from the start, on stderr. Exit status: 0 on success, 1 if any check failed
 // (nothing is written), 2 on a usage or I/O error.
 //
 // The conditions on h_0 ... h_(6K-1), with PyWavelets' centre c = 2K:
@@ -127,10 +127,10 @@ R toReal(const Rational& x) {
     return R(mp::numerator(x)) / R(mp::denominator(x));
 }
 
-// Least-squares solution of J x = f (rows >= columns, full column rank) by
-// Householder QR.
+// Householder reflections that leave J (rows >= columns) upper triangular
+// in its first rows, applied to f as well where there is one.
 template <class R>
-std::vector<R> leastSquares(std::vector<std::vector<R>> j, std::vector<R> f) {
+void triangularise(std::vector<std::vector<R>>& j, std::vector<R>* f) {
     using std::sqrt;
     const std::size_t m = j.size(), n = j[0].size();
     for (std::size_t c = 0; c < n; ++c) {
@@ -149,11 +149,19 @@ std::vector<R> leastSquares(std::vector<std::vector<R>> j, std::vector<R> f) {
             const R s = 2 * dot / vv;
             for (std::size_t r = c; r < m; ++r) j[r][col] -= s * v[r];
         }
+        if (f == nullptr) continue;
         R dot = 0;
-        for (std::size_t r = c; r < m; ++r) dot += v[r] * f[r];
+        for (std::size_t r = c; r < m; ++r) dot += v[r] * (*f)[r];
         const R s = 2 * dot / vv;
-        for (std::size_t r = c; r < m; ++r) f[r] -= s * v[r];
+        for (std::size_t r = c; r < m; ++r) (*f)[r] -= s * v[r];
     }
+}
+
+// Least-squares solution of J x = f (full column rank) by Householder QR.
+template <class R>
+std::vector<R> leastSquares(std::vector<std::vector<R>> j, std::vector<R> f) {
+    triangularise(j, &f);
+    const std::size_t n = j[0].size();
     std::vector<R> x(n);
     for (std::size_t c = n; c-- > 0;) {
         R value = f[c];
@@ -164,11 +172,14 @@ std::vector<R> leastSquares(std::vector<std::vector<R>> j, std::vector<R> f) {
 }
 
 // Singular values by one-sided Jacobi rotations, which keep even the
-// smallest to full relative accuracy.
+// smallest to full relative accuracy; on J's triangular factor, which has
+// the same ones in fewer rows.
 template <class R>
 std::vector<R> singularValues(std::vector<std::vector<R>> a, const R& tolerance) {
     using std::abs;
     using std::sqrt;
+    triangularise(a, static_cast<std::vector<R>*>(nullptr));
+    a.resize(a[0].size());
     const std::size_t m = a.size(), n = a[0].size();
     for (int sweep = 0; sweep < 60; ++sweep) {
         bool rotated = false;
@@ -212,9 +223,11 @@ struct Solution {
     double distanceFromStart = 0;
 };
 
+// The singular values are measured only where `measure` says: at one
+// precision they are enough for the report, and they are most of the cost.
 template <class R>
 Solution<R> solveCoiflet(int order, const AffineSpace& space, const double* start, int bits,
-                         Checks& checks) {
+                         bool measure, Checks& checks) {
     using std::abs;
     using std::sqrt;
     const std::string tag = coifTag(order);
@@ -280,9 +293,12 @@ Solution<R> solveCoiflet(int order, const AffineSpace& space, const double* star
         for (std::size_t j = 0; j < unknowns; ++j) t[j] -= delta[j];
         h = tapsOf(t);
     }
-    const std::vector<R> sigma = singularValues(jacobian(h), ldexp(R(1), -(bits - 16)));
-    s.smallestSingular = sigma.front().template convert_to<double>();
-    s.largestSingular = sigma.back().template convert_to<double>();
+    if (measure) {
+        const std::vector<R> sigma = singularValues(jacobian(h), ldexp(R(1), -(bits - 16)));
+        s.smallestSingular = sigma.front().template convert_to<double>();
+        s.largestSingular = sigma.back().template convert_to<double>();
+        checks.require(s.smallestSingular > 0, tag + "the Jacobian is singular");
+    }
     R distance = 0;
     for (int k = 0; k < taps; ++k) distance = std::max(distance, R(abs(h[k] - R(start[k]))));
     s.distanceFromStart = distance.template convert_to<double>();
@@ -320,8 +336,8 @@ Run generate(const std::vector<AffineSpace>& spaces, Checks& checks) {
     std::size_t first = 0;
     for (int order = kMinOrder; order <= kMaxOrder; ++order) {
         Checks local;
-        const Solution<R> s =
-            solveCoiflet<R>(order, spaces[order], kPyWaveletsCoiflets + first, Bits, local);
+        const Solution<R> s = solveCoiflet<R>(order, spaces[order], kPyWaveletsCoiflets + first,
+                                              Bits, Bits == 256, local);
         first += 6 * order;
         checkCoiflet<R>(order, s.h, local);
         for (int k = 0; k < static_cast<int>(s.h.size()); ++k) {
@@ -331,12 +347,15 @@ Run generate(const std::vector<AffineSpace>& spaces, Checks& checks) {
         }
         std::ostringstream line;
         char head[160];
-        std::snprintf(head, sizeof head,
-                      "coif%-2d  steps %2zu  smallest singular value %.3e  largest %.3e  "
-                      "from PyWavelets %.2e  max |F|:",
-                      order, s.residuals.size() - 1, s.smallestSingular, s.largestSingular,
-                      s.distanceFromStart);
+        std::snprintf(head, sizeof head, "coif%-2d  steps %2zu  from PyWavelets %.2e  ", order,
+                      s.residuals.size() - 1, s.distanceFromStart);
         line << head;
+        if (s.largestSingular > 0) {
+            std::snprintf(head, sizeof head, "singular values %.3e ... %.3e  ", s.smallestSingular,
+                          s.largestSingular);
+            line << head;
+        }
+        line << "max |F|:";
         for (double r : s.residuals) {
             char item[16];
             std::snprintf(item, sizeof item, " %.0e", r);
