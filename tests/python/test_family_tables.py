@@ -1,9 +1,9 @@
 """The committed 80-bit tables (engine/filters) against PyWavelets 1.1.1:
 every Daubechies filter, sym2 ... sym20 and coif1 ... coif17 are its rec_lo,
 in its tap order, to within PyWavelets' own error, measured exactly (with
-fractions) as how far its values miss the conditions they should meet. The
-reverse of each filter, or the other Symlet choices of zeros, lie orders of
-magnitude further away. Needs PyWavelets only, not the module."""
+fractions) as how far its values miss the conditions they should meet, while
+the reverse of each filter lies orders of magnitude further away. Needs
+PyWavelets only, not the module."""
 
 import math
 import sys
