@@ -32,6 +32,9 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/engine/common/QTX_wavelet_types.h
     ${PROJECT_SOURCE_DIR}/engine/arithmetic/QTX_extended.h
     ${PROJECT_SOURCE_DIR}/engine/filters/QTX_daubechies.h
+    ${PROJECT_SOURCE_DIR}/engine/filters/QTX_symlets.h
+    ${PROJECT_SOURCE_DIR}/engine/filters/QTX_coiflets.h
+    ${PROJECT_SOURCE_DIR}/engine/filters/QTX_filter_families.h
   DESTINATION ${qtx_installed_include_dir}
   COMPONENT QTXWavelet)
 

@@ -3,8 +3,8 @@
 # the engine of the build tree computes, to the bit.
 #
 # Variables: BUILD_DIR, WORK_DIR, CONSUMER_SOURCE, GENERATOR, CXX_COMPILER,
-# BUILD_TYPE, CONSUMER_FLAGS (may be empty), IN_TREE (the in-tree build of
-# the same example).
+# BUILD_TYPE, CONSUMER_FLAGS (may be empty), IN_TREE and FILTERS_IN_TREE
+# (the in-tree builds of print_basis and print_filters).
 
 function(run_step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -21,9 +21,10 @@ run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component QTXWavele
 # The public headers and nothing else: the fast step's header stays inside.
 file(GLOB_RECURSE installed_headers RELATIVE ${staging} ${staging}/include/*)
 list(SORT installed_headers)
-set(public_headers include/QTXWavelet/QTX_daubechies.h include/QTXWavelet/QTX_dwt_step.h
-  include/QTXWavelet/QTX_extended.h include/QTXWavelet/QTX_wavelet.h
-  include/QTXWavelet/QTX_wavelet_types.h)
+set(public_headers include/QTXWavelet/QTX_coiflets.h include/QTXWavelet/QTX_daubechies.h
+  include/QTXWavelet/QTX_dwt_step.h include/QTXWavelet/QTX_extended.h
+  include/QTXWavelet/QTX_filter_families.h include/QTXWavelet/QTX_symlets.h
+  include/QTXWavelet/QTX_wavelet.h include/QTXWavelet/QTX_wavelet_types.h)
 if(NOT installed_headers STREQUAL public_headers)
   message(FATAL_ERROR "the install holds the headers '${installed_headers}', expected '${public_headers}'")
 endif()
@@ -73,4 +74,26 @@ foreach(request "2;10;symmetric" "30;7;antireflect" "4;1000;periodization")
     message(FATAL_ERROR "dwt_any_length ${request}: ${status}\n${output}${errors}")
   endif()
   message(STATUS "dwt_any_length ${request}:\n${output}")
+endforeach()
+
+# The filter families through the installed header: the longest filters,
+# a Symlet, Haar, and an order the family lacks, refused in both the same way.
+foreach(request "coif;17" "sym;8" "db;1" "coif;18")
+  execute_process(COMMAND ${consumer_build}/print_filters ${request}
+    RESULT_VARIABLE installed_status OUTPUT_VARIABLE installed ERROR_VARIABLE installed_errors)
+  execute_process(COMMAND ${FILTERS_IN_TREE} ${request}
+    RESULT_VARIABLE tree_status OUTPUT_VARIABLE tree ERROR_VARIABLE tree_errors)
+  set(expected_status 0)
+  if(request STREQUAL "coif;18")
+    set(expected_status 2)
+  endif()
+  if(NOT installed_status EQUAL expected_status OR NOT tree_status EQUAL expected_status)
+    message(FATAL_ERROR "print_filters ${request}: installed ${installed_status}, in tree ${tree_status}, "
+                        "expected ${expected_status}\n${installed_errors}")
+  endif()
+  if(NOT installed STREQUAL tree OR NOT installed_errors STREQUAL tree_errors)
+    message(FATAL_ERROR "print_filters ${request} differs\ninstalled:\n${installed}${installed_errors}\n"
+                        "in tree:\n${tree}${tree_errors}")
+  endif()
+  message(STATUS "print_filters ${request}:\n${installed}${installed_errors}")
 endforeach()

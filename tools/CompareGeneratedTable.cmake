@@ -1,8 +1,9 @@
-# cmake -DGENERATOR=<gen_daubechies> -DGENERATED=<file> -DCOMMITTED=<file> -P CompareDaubechiesTables.cmake
+# cmake -DGENERATOR=<gen_x> -DGENERATED=<file> -DCOMMITTED=<file> -DREGENERATE=<target>
+#       -P CompareGeneratedTable.cmake
 #
 # Fails if the generator fails any of its own checks or if its output differs
 # from the committed table in any byte.
-foreach(var GENERATOR GENERATED COMMITTED)
+foreach(var GENERATOR GENERATED COMMITTED REGENERATE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -20,5 +21,5 @@ if(NOT differs EQUAL 0)
   message(FATAL_ERROR
     "${COMMITTED} differs from the generator's output ${GENERATED}.\n"
     "If the generator was changed on purpose, rebuild the table with\n"
-    "  cmake --build <build-dir> --target regenerate-daubechies-tables")
+    "  cmake --build <build-dir> --target ${REGENERATE}")
 endif()
