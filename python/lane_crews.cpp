@@ -1,0 +1,43 @@
+#include "lane_crews.h"
+
+#include <algorithm>
+
+namespace qtxpy {
+
+LaneSharing ShareLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts) {
+    const std::int64_t products = laneProducts * lanes;
+    const bool splits = laneProducts >= 2 * kMinShareProducts;
+    const std::int64_t useful = std::max<std::int64_t>(1, products / kMinWorkerProducts);
+    const int workers = static_cast<int>(std::max<std::int64_t>(
+        1, std::min<std::int64_t>({threads, useful, splits ? useful : lanes})));
+    const py::ssize_t tail = lanes % workers;
+    if (!splits || workers == 1 || tail == 0) return {workers, {lanes, 0}};
+    return {workers, {lanes - tail, static_cast<int>(tail)}};
+}
+
+void Crews::Form(const CrewPlan& plan, int started, py::ssize_t lanes) {
+    if (plan.crews == 0 || plan.soloLanes >= lanes) return;
+    const int count = std::min(plan.crews, started);
+    for (int c = 0; c < count; ++c)
+        crews_.push_back(std::make_unique<Crew>(started / count + (c < started % count ? 1 : 0)));
+}
+
+int LaneHands::Parts(std::int64_t products) const {
+    if (!crew_) return 1;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(products / kMinShareProducts, 1, crew_->Members()));
+}
+
+bool LaneHands::Shares(std::int64_t products) const { return Parts(products) > 1; }
+
+std::pair<int, int> LaneHands::Share(int outputs, std::int64_t products) const {
+    const int parts = Parts(products);
+    if (member_ >= parts) return {0, 0};
+    const std::int64_t pairs = (outputs + 1) / 2;
+    const auto cut = [&](int part) {
+        return static_cast<int>(std::min<std::int64_t>(outputs, 2 * (pairs * part / parts)));
+    };
+    return {cut(member_), cut(member_ + 1)};
+}
+
+}  // namespace qtxpy
