@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "QTX_cpu_relax.h"
+
 namespace qtxpy {
 
 LaneSharing ShareLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts) {
@@ -13,6 +15,38 @@ LaneSharing ShareLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts
     const py::ssize_t tail = lanes % workers;
     if (!splits || workers == 1 || tail == 0) return {workers, {lanes, 0}};
     return {workers, {lanes - tail, static_cast<int>(tail)}};
+}
+
+bool Crew::Arrive(bool leaving, unsigned& meeting) {
+    const std::lock_guard hold(lock_);
+    meeting = meeting_.load(std::memory_order_relaxed);
+    if (leaving)
+        --expected_;
+    else
+        ++arrived_;
+    if (arrived_ < expected_) return true;
+    arrived_ = 0;
+    meeting_.store(meeting + 1, std::memory_order_release);
+    meeting_.notify_all();
+    return false;
+}
+
+void Crew::Meet() {
+    unsigned meeting;
+    if (!Arrive(false, meeting)) return;
+    const auto until = std::chrono::steady_clock::now() + kCrewSpin;
+    for (int spins = 0; meeting_.load(std::memory_order_acquire) == meeting; ++spins) {
+        if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+            meeting_.wait(meeting, std::memory_order_acquire);
+            break;
+        }
+        QTX::CpuRelax();
+    }
+}
+
+void Crew::Leave() {
+    unsigned meeting;
+    Arrive(true, meeting);
 }
 
 void Crews::Form(const CrewPlan& plan, int started, py::ssize_t lanes) {

@@ -13,9 +13,11 @@
 
 #include <pybind11/numpy.h>
 
-#include <barrier>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -43,19 +45,32 @@ struct LaneSharing {
 };
 LaneSharing ShareLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts);
 
+// The members of a crew meet between steps, a few dozen microseconds
+// apart: a waiting member spins for up to kCrewSpin by the clock before it
+// sleeps, since a futex wake-up in a virtual machine costs about as long as
+// a short step.
+inline constexpr std::chrono::microseconds kCrewSpin{200};
+
 class Crew {
 public:
-    explicit Crew(int members) : members_(members), barrier_(members) {}
+    explicit Crew(int members) : members_(members), expected_(members) {}
     int Members() const { return members_; }
-    // Until every member has arrived.
-    void Meet() { barrier_.arrive_and_wait(); }
+    // Until every member that has not left has arrived.
+    void Meet();
     // A member that has nothing more to do, or has failed, leaves the
     // others to meet without it.
-    void Leave() { barrier_.arrive_and_drop(); }
+    void Leave();
 
 private:
-    int members_;
-    std::barrier<> barrier_;
+    // Counts an arrival (or a departure); true, with the meeting's number,
+    // if there are others to wait for.
+    bool Arrive(bool leaving, unsigned& meeting);
+
+    const int members_;
+    std::mutex lock_;
+    int expected_;
+    int arrived_ = 0;
+    std::atomic<unsigned> meeting_{0};
 };
 
 // The crews of a plan, made once the number of workers that run is known:
