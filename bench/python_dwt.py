@@ -46,6 +46,7 @@ from python_lanes import alternate  # the same rotation of the contenders
 
 LANES = 64
 LENGTH = 10**5
+LONG_LANE = 10**7
 MODE = "symmetric"
 REPS = int(sys.argv[1]) if len(sys.argv) > 1 else 7
 
@@ -80,13 +81,31 @@ def main():
             "waverec qtxwavelet, 1 thread": lambda: qtxwavelet.waverec(ours, wavelet, MODE, threads=1),
             f"waverec qtxwavelet, {cpus} threads": lambda: qtxwavelet.waverec(ours, wavelet, MODE),
         }
-        results = alternate(contenders, REPS, measure=timed)
-        print(f"\n{wavelet}, {len(ours) - 1} levels")
-        for name, times in results.items():
-            kind = name.split()[0]
-            base = statistics.median(results[f"{kind} PyWavelets"])
-            ratio = base / statistics.median(times)
-            print(f"  {name:34} {spread(times)}   {ratio:5.2f}x PyWavelets' speed (medians)")
+        report(f"{wavelet}, {len(ours) - 1} levels", alternate(contenders, REPS, measure=timed))
+    # One long lane: its steps shared out over the threads.
+    doubles = rng.standard_normal(LONG_LANE)
+    extended = doubles.astype(np.longdouble)
+    theirs = pywt.wavedec(doubles, "db4", MODE)
+    ours = qtxwavelet.wavedec(extended, "db4", MODE)
+    contenders = {
+        "wavedec PyWavelets": lambda: pywt.wavedec(doubles, "db4", MODE),
+        "wavedec qtxwavelet, 1 thread": lambda: qtxwavelet.wavedec(extended, "db4", MODE, threads=1),
+        f"wavedec qtxwavelet, {cpus} threads": lambda: qtxwavelet.wavedec(extended, "db4", MODE),
+        "waverec PyWavelets": lambda: pywt.waverec(theirs, "db4", MODE),
+        "waverec qtxwavelet, 1 thread": lambda: qtxwavelet.waverec(ours, "db4", MODE, threads=1),
+        f"waverec qtxwavelet, {cpus} threads": lambda: qtxwavelet.waverec(ours, "db4", MODE),
+    }
+    report(f"one lane of {LONG_LANE} samples, db4, {len(ours) - 1} levels",
+           alternate(contenders, REPS, measure=timed))
+
+
+def report(title, results):
+    print(f"\n{title}")
+    for name, times in results.items():
+        kind = name.split()[0]
+        base = statistics.median(results[f"{kind} PyWavelets"])
+        ratio = base / statistics.median(times)
+        print(f"  {name:34} {spread(times)}   {ratio:5.2f}x PyWavelets' speed (medians)")
 
 
 if __name__ == "__main__":

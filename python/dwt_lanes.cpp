@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "QTX_daubechies.h"
 #include "QTX_dwt_step.h"
+#include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
 #include "lane_crews.h"
 #include "lanes.h"
@@ -20,24 +22,24 @@ namespace {
 
 using Samples = std::vector<Extended>;
 
-// A vector of Extended slots left unset: every slot is written before it is
-// read, and a value-initialised long double would cost an x87 store each.
-struct Slot {
-    Slot() {}  // no initialiser on purpose
-    Extended value;
-};
-static_assert(sizeof(Slot) == sizeof(Extended));
-
+// Extended slots left unset: every slot is written before it is read. The
+// engine's scratch arrays, so that a long lane's buffers come as huge pages
+// (a crew's buffers are as long as its lane, and faulting them in 4 KiB at a
+// time from many threads costs more than the steps that fill them).
 class Buffer {
 public:
-    explicit Buffer(py::ssize_t length) : slots_(static_cast<std::size_t>(length)) {}
-    Extended* data() { return &slots_.data()->value; }
+    explicit Buffer(py::ssize_t length)
+        : slots_(std::make_unique<QTX::StepScratch>()),
+          data_(static_cast<Extended*>(
+              slots_->Reserve(static_cast<std::size_t>(length) * sizeof(Extended), false))) {}
+    Extended* data() { return data_; }
     std::span<Extended> First(py::ssize_t count) {
         return {data(), static_cast<std::size_t>(count)};
     }
 
 private:
-    std::vector<Slot> slots_;
+    std::unique_ptr<QTX::StepScratch> slots_;
+    Extended* data_;
 };
 
 struct Filters {
