@@ -326,7 +326,10 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
     const py::ssize_t widest = std::max<py::ssize_t>({current, given[0] ? length(0) : 0, 1});
     py::ssize_t widestDetail = 1;
     for (const py::ssize_t r : reads) widestDetail = std::max(widestDetail, r);
-    const Samples zeros(static_cast<std::size_t>(widestDetail + 1), Extended{0});
+    // Zeros for the parts given as None, only if there are any: a long
+    // lane's zeros written here would cost as much as a step.
+    const bool someNone = std::any_of(given.begin(), given.end(), [](const auto& g) { return !g; });
+    const Samples zeros(someNone ? static_cast<std::size_t>(widestDetail + 1) : 0, Extended{0});
     const std::span<const Extended> none(zeros.data(), zeros.size());
     struct Buffers {
         Buffer approximations, next, details;
@@ -349,7 +352,7 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
         };
         // Parts in one aligned piece are read where they lie, and the
         // last step writes straight into an output lane in one piece.
-        std::span<const Extended> a = none;
+        std::span<const Extended> a = none;  // the zeros, when the approximation is None
         const std::int64_t firstProducts = parts > 1 ? stepProducts(1) : 0;
         if (views[0]) {
             if (views[0]->Contiguous()) {
@@ -366,8 +369,10 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TD
             const bool sharedNow = hands.Shares(stepProducts(i));
             if (i > 1) MeetBetween(hands, shared, sharedNow);
             shared = sharedNow;
-            std::span<const Extended> d = none.first(static_cast<std::size_t>(count));
-            if (views[i] && views[i]->Contiguous()) {
+            std::span<const Extended> d;
+            if (!views[i]) {
+                d = none.first(static_cast<std::size_t>(count));
+            } else if (views[i]->Contiguous()) {
                 d = views[i]->Span(lane);
             } else if (views[i]) {
                 gather(buffers.details.data(), *views[i], count, stepProducts(i));
