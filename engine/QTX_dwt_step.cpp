@@ -60,7 +60,7 @@ public:
         // wrote: the whole extension is made, then the window copied.
         if (mode == dwmAntireflect && (offset > n - 1 || wholeCount - offset - n > n - 1)) {
             if (windowFirst == 0 && count == wholeCount) {
-                Fill(false);
+                Fill(false, false);
                 Antireflect(std::max(0, offset_), std::min(count, offset_ + n));
             } else {
                 StepScratch wholeScratch;
@@ -81,8 +81,9 @@ public:
 private:
     // Signal samples where the window meets the signal, the extension
     // sample by sample elsewhere (a few slots at each end, for a long
-    // signal). As pairs if asked, returning whether every value had one.
-    bool Fill(bool pairs) {
+    // signal) unless `edges` is false. As pairs if asked, returning whether
+    // every value had one.
+    bool Fill(bool pairs, bool edges = true) {
         const int n = static_cast<int>(x_.size());
         const int first = std::clamp(offset_, 0, count_);
         const int end = std::clamp(offset_ + n, first, count_);
@@ -95,7 +96,7 @@ private:
                 std::memcpy(static_cast<void*>(cells_ + first), from,
                             StepScratchBytes(end - first));
         }
-        if (mode_ == dwmAntireflect && !pairs && end - first == count_) return exact;
+        if (!edges) return exact;
         for (int t = 0; t < first; ++t) Extend(t, t - offset_, n);
         for (int t = end; t < count_; ++t) Extend(t, t - offset_, n);
         if (pairs)
