@@ -111,10 +111,11 @@ private:
 };
 
 // doLane(lane, hands, buffers, scratch) for every lane, spread over the
-// workers as ShareLanes says: lanes taken one by one, each worker with
-// buffers of its own (made by makeBuffers when it first needs them), then
-// the crews' lanes, each crew with its buffers. Every worker keeps one
-// scratch for all its steps.
+// workers as ShareLanes says: first the crews' lanes, each crew with its
+// buffers, while every worker is there to take its part; then the other
+// lanes one by one, each worker with buffers of its own (made by
+// makeBuffers when it first needs them). Every worker keeps one scratch for
+// all its steps.
 template <typename Buffers, typename MakeBuffers, typename DoLane>
 void RunLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts,
               const MakeBuffers& makeBuffers, const DoLane& doLane) {
@@ -124,49 +125,41 @@ void RunLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts,
     Crews crews;
     std::vector<std::unique_ptr<Buffers>> crewBuffers;
     std::atomic<py::ssize_t> next{0};
-    std::atomic<py::ssize_t> leftOver{plan.soloLanes};
     const auto worker = [&](int index) {
-        QTX::DwtScratch scratch;
-        std::unique_ptr<Buffers> own;
-        const auto alone = [&](py::ssize_t lane) {
-            if (!own) own = std::make_unique<Buffers>(makeBuffers());
-            LaneHands hands;
-            doLane(lane, hands, *own, scratch);
-        };
         bool joined = false;
         try {
-            for (py::ssize_t lane; !team.Failed() && (lane = next++) < plan.soloLanes;) alone(lane);
-            if (plan.crews == 0) return;
-            team.Started();
-            if (team.Failed()) return;
-            if (crews.Count() == 0) {
-                // Fewer workers than crews: the crews' lanes one by one.
-                for (py::ssize_t lane; !team.Failed() && (lane = leftOver++) < lanes;) alone(lane);
-                return;
+            if (plan.crews > 0) team.Started();
+            QTX::DwtScratch scratch;
+            if (plan.crews > 0 && crews.Count() > 0 && !team.Failed()) {
+                joined = true;
+                const int crew = index % crews.Count();
+                LaneHands hands(crews.Of(index), crews.MemberOf(index));
+                try {
+                    doLane(crew, hands, *crewBuffers[static_cast<std::size_t>(crew)], scratch);
+                } catch (...) {
+                    hands.Abandon();
+                    throw;
+                }
             }
-            joined = true;
-            const int crew = index % crews.Count();
-            LaneHands hands(crews.Of(index), crews.MemberOf(index));
-            try {
-                doLane(plan.soloLanes + crew, hands, *crewBuffers[static_cast<std::size_t>(crew)],
-                       scratch);
-            } catch (...) {
-                hands.Abandon();
-                throw;
+            std::unique_ptr<Buffers> own;
+            for (py::ssize_t lane; !team.Failed() && (lane = next++) < lanes;) {
+                if (!own) own = std::make_unique<Buffers>(makeBuffers());
+                LaneHands hands;
+                doLane(lane, hands, *own, scratch);
             }
         } catch (...) {
             // The crew that counts on this worker meets without it.
-            if (!joined && plan.crews > 0) {
-                team.Started();
-                if (crews.Count() > 0) crews.Of(index).Leave();
-            }
+            if (!joined && plan.crews > 0 && crews.Count() > 0) crews.Of(index).Leave();
             throw;
         }
     };
     team.Run(sharing.workers, worker, [&](int started) {
-        crews.Form(plan, started, lanes);
+        crews.Form(plan, started);
         for (int c = 0; c < crews.Count(); ++c)
             crewBuffers.push_back(std::make_unique<Buffers>(makeBuffers()));
+        // Only where every worker waits for this: the others are taking
+        // lanes already.
+        if (plan.crews > 0) next = crews.Count();
     });
 }
 

@@ -13,8 +13,11 @@ LaneSharing ShareLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts
     const int workers = static_cast<int>(std::max<std::int64_t>(
         1, std::min<std::int64_t>({threads, useful, splits ? useful : lanes})));
     const py::ssize_t tail = lanes % workers;
-    if (!splits || workers == 1 || tail == 0) return {workers, {lanes, 0}};
-    return {workers, {lanes - tail, static_cast<int>(tail)}};
+    // Past two rounds the crews' meetings cost about what the last round's
+    // idle workers would (64 lanes on 15: alike or slower with crews, on a
+    // loaded machine).
+    if (!splits || workers == 1 || tail == 0 || lanes >= 2 * workers) return {workers, {0}};
+    return {workers, {static_cast<int>(tail)}};
 }
 
 bool Crew::Arrive(bool leaving, unsigned& meeting) {
@@ -49,9 +52,11 @@ void Crew::Leave() {
     Arrive(true, meeting);
 }
 
-void Crews::Form(const CrewPlan& plan, int started, py::ssize_t lanes) {
-    if (plan.crews == 0 || plan.soloLanes >= lanes) return;
-    const int count = std::min(plan.crews, started);
+void Crews::Form(const CrewPlan& plan, int started) {
+    // Fewer workers than crews (threads the system would not give): every
+    // lane one by one.
+    if (plan.crews == 0 || started < plan.crews) return;
+    const int count = plan.crews;
     for (int c = 0; c < count; ++c)
         crews_.push_back(std::make_unique<Crew>(started / count + (c < started % count ? 1 : 0)));
 }

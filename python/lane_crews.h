@@ -1,10 +1,12 @@
 #pragma once
 
 // Lanes shared by crews of workers, for the lanes that would leave workers
-// idle: a call of fewer lanes than workers, and the last lanes of a call
-// whose lanes are not a whole number of rounds of the workers (64 lanes on
-// 15 workers: 60 taken one by one, then 4 crews of 3 or 4 workers, one for
-// each of the last 4 lanes). A crew runs its lane's levels one after the
+// idle: a call of fewer lanes than workers, and the lanes beyond one round
+// of the workers in a call of fewer than two rounds (20 lanes on 15
+// workers: first 5 crews of 3 workers, one for each of 5 lanes, then 15
+// lanes taken one by one). The crews go first, while the workers start
+// together; at the end, the workers would come to their crews as their
+// last lanes end, one after another. A crew runs its lane's levels one after the
 // other, each level's outputs shared out among the members in ranges
 // (QTX_dwt_step.h), and meets at a barrier between levels. Every output is
 // the sum the whole step forms, so the bits do not depend on who computes
@@ -29,11 +31,9 @@ namespace qtxpy {
 // in it: below that, meeting at the barrier costs about as much as it saves.
 inline constexpr std::int64_t kMinShareProducts = std::int64_t{1} << 16;
 
-// Lanes 0 ... soloLanes-1 go to the workers one by one; the others to
-// `crews` crews (none if crews is 0), crew c taking lanes soloLanes + c,
-// soloLanes + c + crews, ...
+// Lanes 0 ... crews-1 go to `crews` crews, one a crew (none if crews is 0);
+// the others to the workers one by one.
 struct CrewPlan {
-    py::ssize_t soloLanes;
     int crews;
 };
 
@@ -77,7 +77,7 @@ private:
 // worker w is member w / crews of crew w % crews.
 class Crews {
 public:
-    void Form(const CrewPlan& plan, int started, py::ssize_t lanes);
+    void Form(const CrewPlan& plan, int started);
     int Count() const { return static_cast<int>(crews_.size()); }
     Crew& Of(int worker) { return *crews_[static_cast<std::size_t>(worker) % crews_.size()]; }
     int MemberOf(int worker) const { return worker / Count(); }
