@@ -12,23 +12,31 @@ so no widening is timed. Usage (after a build that made the module):
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
 
-Figures of 2027-01-01, on the shared 15-CPU x86-64 virtual machine of the
-project's development, with other jobs keeping a load average of 7 to 12 on
-it; release build, 9 repetitions, min - median - max in ms:
+Figures of 2027-01-02, on the shared 15-CPU x86-64 virtual machine of the
+project's development, with other helpers' fuzzers and tests keeping a load
+average of 5 to 7 on it; release build, 7 repetitions, min - median - max
+in ms (the build before the last changes, measured in turn beside it, in
+brackets):
 
-                      PyWavelets     qtxwavelet, 1 thread   qtxwavelet, 15 threads
-    wavedec db4     35 -  37 -  49    114 - 117 - 202          13 -  15 -  29
-    waverec db4     38 -  40 -  54    118 - 129 - 158          12 -  15 -  33
-    wavedec db20   140 - 161 - 184    379 - 384 - 454          37 -  39 -  83
-    waverec db20   115 - 121 - 225    384 - 417 - 682          34 -  41 -  74
+                      PyWavelets     qtxwavelet, 1 thread          qtxwavelet, 15 threads
+    wavedec db4     33 -  34 -  50    98 -  99 - 104 (107-109-115)   11 -  14 -  20 (15-16-34)
+    waverec db4     36 -  36 -  37    97 -  99 - 107 (111-113-170)   11 -  13 -  29 (14-20-24)
+    wavedec db20   145 - 163 - 168   354 - 366 - 415 (361-378-438)   39 -  46 -  61 (45-47-54)
+    waverec db20   110 - 112 - 119   354 - 383 - 549 (380-397-490)   41 -  48 -  57 (42-48-60)
+    one lane of 10^7 samples, db4:
+    wavedec         84 -  98 - 124   166 - 188 - 344 (249-255-288)   52 -  65 -  69 (247-253-369)
+    waverec        124 - 128 - 149   196 - 353 - 994 (305-389-878)   53 -  58 -  75 (307-326-508)
 
-One thread takes 3.1 to 3.5 times PyWavelets' time for db4 (2.4 to 3.4 for
-db20): x87 arithmetic on 80-bit values against SSE2 on doubles, and twice
-the bytes. About 8 ms of the 115 are the kernel's first touch of fresh
-memory (the result arrays): with glibc told to keep freed memory
-(MALLOC_MMAP_THRESHOLD_, MALLOC_TRIM_THRESHOLD_) the same call takes 104 ms
-and faults no page. On 15 threads the lanes scale to about 7.5 times one
-thread's speed on that loaded machine.
+One thread takes 2.7 to 2.9 times PyWavelets' time for db4 (medians; 3.2
+and 3.1 before): x87 arithmetic on 80-bit values against SSE2 on doubles,
+and twice the bytes. The copy of each step's input now splits the values
+into double pairs as it goes, and each worker keeps one scratch array for
+all its steps. About 8 ms of a db4 wavedec are the first touch of fresh
+memory (the result arrays), which PyWavelets pays too, for half the bytes.
+On 15 threads db4 runs at 2.4 to 2.9 times PyWavelets' speed on that loaded
+machine; 3.1 and 3.3 times (11.1 ms) in its fastest repetitions. A single
+long lane now uses every CPU: its crew of workers shares out each level (it
+ran on one thread before).
 """
 
 import gc
