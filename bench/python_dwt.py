@@ -13,30 +13,29 @@ so no widening is timed. Usage (after a build that made the module):
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
 
 Figures of 2027-01-02, on the shared 15-CPU x86-64 virtual machine of the
-project's development, with other helpers' fuzzers and tests keeping a load
-average of 5 to 7 on it; release build, 7 repetitions, min - median - max
-in ms (the build before the last changes, measured in turn beside it, in
-brackets):
+project's development, other helpers' jobs keeping a load average of 1.5 to
+2.4 on it; release build, 9 repetitions, min - median - max in ms (the build
+before these changes, run next in the same sitting, in brackets):
 
-                      PyWavelets     qtxwavelet, 1 thread          qtxwavelet, 15 threads
-    wavedec db4     33 -  34 -  50    98 -  99 - 104 (107-109-115)   11 -  14 -  20 (15-16-34)
-    waverec db4     36 -  36 -  37    97 -  99 - 107 (111-113-170)   11 -  13 -  29 (14-20-24)
-    wavedec db20   145 - 163 - 168   354 - 366 - 415 (361-378-438)   39 -  46 -  61 (45-47-54)
-    waverec db20   110 - 112 - 119   354 - 383 - 549 (380-397-490)   41 -  48 -  57 (42-48-60)
+                     PyWavelets     qtxwavelet, 1 thread          qtxwavelet, 15 threads
+    wavedec db4     35 -  36 -  37  100 - 101 - 172 (120-123-191)   13 -  15 -  19 (18-20-25)
+    waverec db4     37 -  37 -  38  102 - 102 - 110 (125-127-287)   12 -  14 -  20 (18-19-26)
+    wavedec db20   143 - 146 - 175  372 - 378 - 380 (384-399-545)   48 -  51 -  54 (48-52-62)
+    waverec db20   114 - 117 - 120  381 - 392 - 504 (402-426-520)   48 -  54 -  60 (49-53-71)
     one lane of 10^7 samples, db4:
-    wavedec         84 -  98 - 124   166 - 188 - 344 (249-255-288)   52 -  65 -  69 (247-253-369)
-    waverec        124 - 128 - 149   196 - 353 - 994 (305-389-878)   53 -  58 -  75 (307-326-508)
+    wavedec         86 -  88 - 116  167 - 177 - 832 (261-263-306)   42 -  49 -  56 (260-264-287)
+    waverec        121 - 123 - 150  182 - 190 - 740 (308-493-882)   50 -  52 -  56 (309-314-886)
 
-One thread takes 2.7 to 2.9 times PyWavelets' time for db4 (medians; 3.2
-and 3.1 before): x87 arithmetic on 80-bit values against SSE2 on doubles,
-and twice the bytes. The copy of each step's input now splits the values
-into double pairs as it goes, and each worker keeps one scratch array for
-all its steps. About 8 ms of a db4 wavedec are the first touch of fresh
-memory (the result arrays), which PyWavelets pays too, for half the bytes.
-On 15 threads db4 runs at 2.4 to 2.9 times PyWavelets' speed on that loaded
-machine; 3.1 and 3.3 times (11.1 ms) in its fastest repetitions. A single
-long lane now uses every CPU: its crew of workers shares out each level (it
-ran on one thread before).
+One thread takes 2.8 times PyWavelets' time for db4 (medians; 3.0 to 3.2
+before): x87 arithmetic on 80-bit values against SSE2 on doubles, and twice
+the bytes. The copy of each step's input splits the values into double
+pairs as it goes, and each worker keeps one scratch array for all its
+steps. About 8 ms of a db4 wavedec are the first touch of fresh memory (the
+result arrays), which PyWavelets pays too, for half the bytes. On 15
+threads db4 runs at 2.5 to 2.7 times PyWavelets' speed here; the same calls
+in a loop of their own take 10 to 13 ms (2.8 to 3.6 times), 2 to 3 ms less
+than between the other contenders. A single long lane uses every CPU: a
+crew of workers shares out each level (it ran on one thread before).
 """
 
 import gc
