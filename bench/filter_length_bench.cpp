@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -31,7 +32,9 @@ BenchFilter Db30() {
 }
 
 BenchFilter LongFilter() {
-    SyntheticFilterPair f = SyntheticFilters(QTX::kMaxTaps);
+    // Orthogonal, as a Coiflet is: the random pair of the tests would change
+    // the scale of its outputs from level to level, and time that instead.
+    SyntheticFilterPair f = OrthogonalSyntheticFilters(QTX::kMaxTaps);
     return {kLongFilterName, std::move(f.low), std::move(f.high)};
 }
 
@@ -50,11 +53,16 @@ void FilterLength(benchmark::State& state, const BenchFilter& filter, int thread
     const int size = 1 << kFilterLengthLog2Size;
     std::mt19937_64 rng(20240601);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
-    std::vector<Extended> data(static_cast<std::size_t>(size));
-    for (Extended& x : data) x = static_cast<Extended>(value(rng));
+    std::vector<Extended> input(static_cast<std::size_t>(size));
+    for (Extended& x : input) x = static_cast<Extended>(value(rng));
+    std::vector<Extended> data = input;
     QTX::StepScratch scratch;
     const QTX::StepSharing sharing{threads};
     const auto run = [&] {
+        // The input again each time: a pair of energy 2 (102 taps) doubles
+        // the values with every level of each direction, and after a few
+        // round trips the sums would run on beyond the double range.
+        std::copy(input.begin(), input.end(), data.begin());
         QTX::TransformLevelsFast(data.data(), size, kFilterLengthLog2Size, false, filter.low,
                                  filter.high, wseWrap, sharing, scratch);
         QTX::TransformLevelsFast(data.data(), size, kFilterLengthLog2Size, true, filter.low,

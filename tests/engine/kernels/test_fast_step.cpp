@@ -141,6 +141,11 @@ std::vector<NamedFilters> EveryFilter() {
     for (int order = QTX::kMinDaubechiesOrder; order <= QTX::kMaxDaubechiesOrder; ++order)
         all.push_back(Daubechies(order));
     for (const int taps : kSyntheticTapCounts) all.push_back(Synthetic(taps));
+    // The bench's pair: few-bit values, a middle far above its ends.
+    SyntheticFilterPair orthogonal = OrthogonalSyntheticFilters(QTX::kMaxTaps);
+    all.push_back({"orthogonal synthetic 102 taps",
+                   QTX::kMaxTaps,
+                   {std::move(orthogonal.low), std::move(orthogonal.high)}});
     return all;
 }
 

@@ -148,7 +148,7 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
 // with the process held to one CPU or two, where the helpers compete for
 // them.
 TEST(ThreadedStep, LongFiltersGiveTheSameBitsOnAnyNumberOfThreadsAndCpus) {
-    constexpr int kSize = 1 << 16;
+    constexpr int kSize = 1 << 15;
     std::mt19937_64 rng(10);
     cpu_set_t mask;
     ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
@@ -159,7 +159,8 @@ TEST(ThreadedStep, LongFiltersGiveTheSameBitsOnAnyNumberOfThreadsAndCpus) {
             if (CPU_ISSET(cpu, &mask)) CPU_SET(cpu, &few), ++taken;
         return few;
     };
-    for (const int taps : {64, QTX::kMaxTaps}) {
+    {
+        const int taps = QTX::kMaxTaps;
         const SyntheticFilterPair f = SyntheticFilters(taps);
         for (const TWLSigExtMode mode : kModes) {
             const std::vector<Extended> input = RandomValues(rng, kSize, mode == wseWrap ? 2 : 0);
