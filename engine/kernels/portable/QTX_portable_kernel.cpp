@@ -22,10 +22,11 @@
 // filters' (UnpackedStream), so that no product and no sum can leave the
 // normal range; a chunk's scale puts its largest possible product
 // kProductPlace bits above the unit, so that kMaxTaps of them stay below
-// 2^126 (below). A tap the scaled sum leaves (a deep cancellation, an exact zero, a product far
-// below the others) hands that chain to MultiplyAdd from there on. A block with any other sample,
-// and every block when a filter value is not normal, runs on MultiplyAdd throughout, as the step's
-// plain loop does.
+// 2^126 (the reasoning is at kProductPlace). A tap the scaled sum leaves
+// (a deep cancellation, an exact zero, a product far below the others)
+// hands that chain to MultiplyAdd from there on. A block with any other
+// sample, and every block when a filter value is not normal, runs on
+// MultiplyAdd throughout, as the step's plain loop does.
 
 namespace QTX {
 
