@@ -188,15 +188,15 @@ TEST(DwtStep, EveryModeGivesThePlainLoopsBitsUpToTheLongestFilters) {
 
                 if (mode == dwmPeriodization) continue;
                 constexpr int kShortPad = 3;
-                const int padTail = QTX::kMaxTaps;
+                const int longPad = QTX::kMaxTaps;
                 std::vector<Extended> shortPad(static_cast<std::size_t>(length + 2 * kShortPad));
-                std::vector<Extended> longPad(static_cast<std::size_t>(length + 2 * padTail));
+                std::vector<Extended> longPadded(static_cast<std::size_t>(length + 2 * longPad));
                 QTX::DwtExtend(x, mode, kShortPad, shortPad);
-                QTX::DwtExtend(x, mode, padTail, longPad);
+                QTX::DwtExtend(x, mode, longPad, longPadded);
                 for (int t = 0; t < static_cast<int>(shortPad.size()); ++t)
-                    ASSERT_TRUE(
-                        SameValueBits(shortPad[static_cast<std::size_t>(t)],
-                                      longPad[static_cast<std::size_t>(t + padTail - kShortPad)]))
+                    ASSERT_TRUE(SameValueBits(
+                        shortPad[static_cast<std::size_t>(t)],
+                        longPadded[static_cast<std::size_t>(t + longPad - kShortPad)]))
                         << name << ", extended sample " << t - kShortPad;
             }
         }
