@@ -96,9 +96,11 @@ bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
     return true;
 }
 
-int DrawStepFilters(std::uint8_t f) { return f < 128 ? 0 : 2 * (1 + f % 51); }
+int DrawStepFilters(std::uint8_t f) { return f < 192 ? 0 : 2 * (1 + f % 51); }
 
-int StretchLength(int drawn, std::uint8_t f) { return f < 128 ? drawn : drawn << (f / 32 % 4); }
+int StretchLength(int drawn, std::uint8_t f) {
+    return f < 192 ? drawn : drawn << std::min(f % 4, 2);
+}
 
 int DrawThreadCount(ByteReader& in) {
     const std::uint8_t s = in.Byte();

@@ -84,13 +84,15 @@ struct Operation {
     std::vector<Extended> stretch;
 };
 
-// The filters of a StretchStep or a DataStep from one byte f: f < 128 the
+// The filters of a StretchStep or a DataStep from one byte f: f < 192 the
 // component's (0), else the synthetic pair of 2 * (1 + f % 51) taps, 2 ...
 // 102, the lengths past the Daubechies filters among them. Once the
-// engine has the longer families' tables, the upper half draws from them.
+// engine has the longer families' tables, the upper quarter draws from
+// them. A quarter, so that an input's work and the runs a second stay
+// near what they were with the component's filters alone.
 int DrawStepFilters(std::uint8_t f);
 // The stretch length a StretchStep with filter byte f gives its drawn
-// 2 ... 64: synthetic filters take it up to 8 times as long (f / 32 % 4
+// 2 ... 64: synthetic filters take it up to 4 times as long (min(f % 4, 2)
 // doublings), so that the kernel also runs between edges 102 taps apart.
 int StretchLength(int drawn, std::uint8_t f);
 
