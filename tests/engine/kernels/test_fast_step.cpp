@@ -118,12 +118,17 @@ Filters FiltersOf(int order) {
 }
 
 // The filters of the sweeps: every Daubechies order (the order as its
-// number), then the synthetic pairs past them (numbered by their taps).
+// number), then the synthetic pairs past them (numbered by their taps),
+// which the sweep takes up to 2^10 values: ten times the filter, a kernel
+// run between the edges, at a quarter of the cost of 2^12.
 struct NamedFilters {
     std::string name;
     int number;
     Filters f;
+    int longestLog2Length = kMaxLog2Length;
 };
+
+constexpr int kSyntheticLog2Length = 10;
 
 NamedFilters Daubechies(int order) {
     return {"order " + std::to_string(order), order, FiltersOf(order)};
@@ -133,7 +138,8 @@ NamedFilters Synthetic(int taps) {
     SyntheticFilterPair pair = SyntheticFilters(taps);
     return {"synthetic " + std::to_string(taps) + " taps",
             taps,
-            {std::move(pair.low), std::move(pair.high)}};
+            {std::move(pair.low), std::move(pair.high)},
+            kSyntheticLog2Length};
 }
 
 std::vector<NamedFilters> EveryFilter() {
@@ -145,7 +151,8 @@ std::vector<NamedFilters> EveryFilter() {
     SyntheticFilterPair orthogonal = OrthogonalSyntheticFilters(QTX::kMaxTaps);
     all.push_back({"orthogonal synthetic 102 taps",
                    QTX::kMaxTaps,
-                   {std::move(orthogonal.low), std::move(orthogonal.high)}});
+                   {std::move(orthogonal.low), std::move(orthogonal.high)},
+                   kSyntheticLog2Length});
     return all;
 }
 
@@ -169,7 +176,7 @@ TEST(FastStep, MatchesThePlainLoopForEveryFilterModeDirectionAndLength) {
         const int order = named.number;
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
-                for (int log2Length = 0; log2Length <= kMaxLog2Length; ++log2Length) {
+                for (int log2Length = 0; log2Length <= named.longestLog2Length; ++log2Length) {
                     const int length = 1 << log2Length;
                     {
                         // One kind of data per case keeps the sweep short;
