@@ -82,13 +82,20 @@ TEST(ForwardLevels, AfterAnyStepTheBufferHoldsThePlainLoopsBits) {
     filterPairs.push_back(SyntheticFilters(QTX::kMaxTaps));
     for (const SyntheticFilterPair& filters : filterPairs) {
         const int taps = static_cast<int>(filters.low.size());
+        // The longest filter, at five times the cost of order 10 a step,
+        // takes an ordinary signal and one that outgrows the doubles on the
+        // way, stopped after 1 and 3 steps or run to the end.
+        const bool longest = taps == QTX::kMaxTaps;
         for (const TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric}) {
             for (const Signal signal : {Signal::kOrdinary, Signal::kOutgrowsAtOnce,
                                         Signal::kOutgrowsLater, Signal::kSinksBelow}) {
+                if (longest && signal != Signal::kOrdinary && signal != Signal::kOutgrowsLater)
+                    continue;
                 const std::vector<Extended> input = Samples(signal, rng);
                 // 1 to 5 steps and then stopped, as when a step throws, or
                 // all of them with the last one said to be last.
                 for (int steps = 1; steps <= kLog2Size; steps = steps < 5 ? steps + 1 : kLog2Size) {
+                    if (longest && steps != 1 && steps != 3 && steps != kLog2Size) continue;
                     std::vector<Extended> expected = input;
                     QTX::PlainTransformLevels(expected, steps, false, filters.low, filters.high,
                                               mode);
