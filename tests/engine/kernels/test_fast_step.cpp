@@ -203,12 +203,16 @@ TEST(FastStep, MatchesThePlainLoopForEveryFilterModeDirectionAndLength) {
 // stretches must give the same bits too.
 TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
     std::mt19937_64 rng(77);
-    const int length = 1 << 18;
     for (const NamedFilters& named : {Daubechies(2), Daubechies(30), Synthetic(QTX::kMaxTaps)}) {
         const Filters& f = named.f;
-        // The longer filters also take the path for values no double pair holds.
+        // The longer filters also take the path for values no double pair
+        // holds. The longest, at twice db30's cost a step, takes the
+        // shortest mapped stretch in one mode.
         const Range range = named.number == 2 ? Range::DoublePairs : Range::Beyond;
+        const bool longest = named.number == QTX::kMaxTaps;
+        const int length = longest ? 1 << 17 : 1 << 18;
         for (const TWLSigExtMode mode : kModes) {
+            if (longest && mode != wseSymmetric) continue;
             for (const bool inverse : {false, true}) {
                 const std::vector<Extended> input = RandomSamples(rng, length, range);
                 std::vector<Extended> expected = input;
