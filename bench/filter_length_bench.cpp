@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "QTX_block_team.h"
+#include "QTX_coiflets.h"
+#include "QTX_filter_families.h"
 #include "QTX_step_kernel.h"
 #include "QTX_step_scratch.h"
 #include "QTX_transform_levels.h"
 #include "QTX_wavelet.h"
-#include "synthetic_filters.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ BenchFilter Db30() {
 }
 
 BenchFilter LongFilter() {
-    // Orthogonal, as a Coiflet is: the random pair of the tests would change
-    // the scale of its outputs from level to level, and time that instead.
-    SyntheticFilterPair f = OrthogonalSyntheticFilters(QTX::kMaxTaps);
-    return {kLongFilterName, std::move(f.low), std::move(f.high)};
+    QTX::TFilterPair f = QTX::FamilyFilters("coif", QTX::kMaxCoifletOrder);
+    return {kLongFilterName, std::move(f.LowPass), std::move(f.HighPass)};
 }
 
 // Products of one full forward and one full inverse over 2^log2Size values:
@@ -120,6 +119,5 @@ void PrintFilterLengthTable(const MedianCollector& medians) {
             threads == 0 ? "all " + std::to_string(QTX::UsableCpuCount()) : std::to_string(threads);
         std::printf("  %7s  %14.4f  %14.4f  %18s\n", count.c_str(), db30, longer, ratio);
     }
-    std::printf("  (102 taps: %s, a synthetic pair until the Coiflet tables are in; coif17 then)\n",
-                kLongFilterName);
+    std::printf("  (102 taps: %s)\n", kLongFilterName);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <span>
 
+#include "QTX_coiflets.h"
 #include "QTX_daubechies.h"
 #include "QTX_extended.h"
 #include "QTX_extended_layout.h"
@@ -45,7 +46,7 @@ struct FilterPair {
 // sized by it, and the portable kernel's headroom (kProductPlace there),
 // follow from this one number.
 inline constexpr int kMaxTaps = 102;
-static_assert(kMaxTaps >= 2 * kMaxDaubechiesOrder && kMaxTaps % 2 == 0);
+static_assert(kMaxTaps == 6 * kMaxCoifletOrder && kMaxTaps >= 2 * kMaxDaubechiesOrder);
 
 // Byte strides of the kernel: one sample slot, one filter pair. The filter
 // stream is addressed with the sample offset scaled by 2.
