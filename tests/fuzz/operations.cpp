@@ -31,9 +31,12 @@ std::string HexL(Extended v) {
     return text;
 }
 
-// A step's synthetic filters as its last argument, none for the component's.
+// A step's own filters as its last argument, none for the component's.
 std::string SyntheticArgument(const Operation& op) {
-    return op.stepTaps > 0 ? ", SyntheticFilters(" + std::to_string(op.stepTaps) + ")" : "";
+    const StepFilters& f = op.filters;
+    if (f.family != nullptr)
+        return ", FamilyFilters(\"" + std::string(f.family) + "\", " + std::to_string(f.order) + ")";
+    return f.syntheticTaps > 0 ? ", SyntheticFilters(" + std::to_string(f.syntheticTaps) + ")" : "";
 }
 
 }  // namespace
@@ -62,11 +65,11 @@ bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
             break;
         case OperationKind::StretchStep:
             // On the calling thread.
-            work += std::int64_t{op.number} * (op.stepTaps > 0 ? op.stepTaps : taps);
+            work += std::int64_t{op.number} * op.filters.Taps(taps);
             break;
         case OperationKind::DataStep:
             work += (op.shareThreads > 1 ? kSharedStepWeight : 1) * std::int64_t{size} *
-                    (op.stepTaps > 0 ? op.stepTaps : taps);
+                    op.filters.Taps(taps);
             break;
         case OperationKind::TransformLevels:
         case OperationKind::InverseLevels: {
@@ -96,7 +99,21 @@ bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
     return true;
 }
 
-int DrawStepFilters(std::uint8_t f) { return f < 192 ? 0 : 2 * (1 + f % 51); }
+int StepFilters::Taps(int componentTaps) const {
+    if (family != nullptr) return (family[0] == 'c' ? 6 : 2) * order;
+    return syntheticTaps > 0 ? syntheticTaps : componentTaps;
+}
+
+StepFilters DrawStepFilters(std::uint8_t f) {
+    StepFilters filters;
+    if (f >= 224)
+        filters.syntheticTaps = 2 * (1 + f % 51);
+    else if (f >= 208)
+        filters = {"coif", 1 + (f - 208) * 16 / 15};
+    else if (f >= 192)
+        filters = {"sym", 2 + (f - 192) * 28 / 15};
+    return filters;
+}
 
 int StretchLength(int drawn, std::uint8_t f) {
     return f < 192 ? drawn : drawn << std::min(f % 4, 2);
@@ -198,7 +215,7 @@ Operation OperationDecoder::Next(int currentSize) {
             const std::uint8_t s = in_.Byte();
             op.inverse = s >= 128;
             const std::uint8_t f = in_.Byte();
-            op.stepTaps = DrawStepFilters(f);
+            op.filters = DrawStepFilters(f);
             op.number = StretchLength(2 << (s % 6), f);
             op.stretch.resize(static_cast<std::size_t>(op.number));
             for (Extended& x : op.stretch) x = DrawExtended(in_);

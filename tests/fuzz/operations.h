@@ -30,8 +30,8 @@
 // Value: DrawDouble (edge_values.h).
 //
 // StretchStep is no call on the component: it runs the engine's fast step
-// with the component's mode, and its filters or a synthetic pair of up to
-// 102 taps, on a stretch of Extended samples taken from the input. Forward steps make such values
+// with the component's mode, and its filters, a Symlet's, a Coiflet's or a
+// synthetic pair of up to 102 taps, on a stretch of Extended samples taken from the input. Forward steps make such values
 // (past the double range, below its subnormals) only in narrow windows that random doubles seldom
 // hit; this way they come straight from the input. It runs on the calling thread: a shared step
 // leaves its helpers to free what they hold after it returns, and libFuzzer answers every input
@@ -71,26 +71,37 @@ enum class OperationKind {
 
 // One concrete call: `number` is the order, size, mode, family, index or
 // level count the call takes; `stretch` the samples of a StretchStep,
-// `shareThreads` the threads a DataStep is shared among, and `stepTaps` the
-// filters of either: 0 the component's, else the synthetic pair of that
-// many taps (SyntheticFilters, tests/support/synthetic_filters.h).
+// `shareThreads` the threads a DataStep is shared among, and `filters` the
+// filters of either.
+// The filters of a StretchStep or a DataStep: the component's, a family's
+// table (QTX::FamilyFilters), or a synthetic pair (SyntheticFilters,
+// tests/support/synthetic_filters.h).
+struct StepFilters {
+    const char* family = nullptr;  // "sym" or "coif", with `order`
+    int order = 0;
+    int syntheticTaps = 0;  // > 0: the synthetic pair of that many taps
+    bool Component() const { return family == nullptr && syntheticTaps == 0; }
+    // The taps a step with them takes, given the component's.
+    int Taps(int componentTaps) const;
+};
+
 struct Operation {
     OperationKind kind = OperationKind::ZeroData;
     int number = 0;
     double value = 0.0;
     bool inverse = false;
     int shareThreads = 1;
-    int stepTaps = 0;
+    StepFilters filters;
     std::vector<Extended> stretch;
 };
 
 // The filters of a StretchStep or a DataStep from one byte f: f < 192 the
-// component's (0), else the synthetic pair of 2 * (1 + f % 51) taps, 2 ...
-// 102, the lengths past the Daubechies filters among them. Once the
-// engine has the longer families' tables, the upper quarter draws from
-// them. A quarter, so that an input's work and the runs a second stay
-// near what they were with the component's filters alone.
-int DrawStepFilters(std::uint8_t f);
+// component's; 192 ... 207 a Symlet of order 2 ... 30, 208 ... 223 a
+// Coiflet of order 1 ... 17 (up to 102 taps); from 224 on the synthetic
+// pair of 2 * (1 + f % 51) taps, 42 ... 102 and 2, lengths and values no
+// table has. A quarter in all, so that an input's work and the runs a
+// second stay near what they were with the component's filters alone.
+StepFilters DrawStepFilters(std::uint8_t f);
 // The stretch length a StretchStep with filter byte f gives its drawn
 // 2 ... 64: synthetic filters take it up to 4 times as long (min(f % 4, 2)
 // doublings), so that the kernel also runs between edges 102 taps apart.
