@@ -7,9 +7,9 @@
 #include <span>
 #include <typeinfo>
 
+#include "QTX_filter_families.h"
 #include "QTX_transform_step.h"
 #include "hex.h"
-#include "QTX_filter_families.h"
 #include "synthetic_filters.h"
 
 namespace {
@@ -204,7 +204,8 @@ std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> eng
         ownHigh = std::move(pair.high);
     }
     const bool own = !op.filters.Component();
-    const std::span<const Extended> low = own ? std::span<const Extended>(ownLow) : engine_.LowPass();
+    const std::span<const Extended> low =
+        own ? std::span<const Extended>(ownLow) : engine_.LowPass();
     const std::span<const Extended> high =
         own ? std::span<const Extended>(ownHigh) : engine_.HighPass();
     std::string diff;

@@ -35,7 +35,8 @@ std::string HexL(Extended v) {
 std::string SyntheticArgument(const Operation& op) {
     const StepFilters& f = op.filters;
     if (f.family != nullptr)
-        return ", FamilyFilters(\"" + std::string(f.family) + "\", " + std::to_string(f.order) + ")";
+        return ", FamilyFilters(\"" + std::string(f.family) + "\", " + std::to_string(f.order) +
+               ")";
     return f.syntheticTaps > 0 ? ", SyntheticFilters(" + std::to_string(f.syntheticTaps) + ")" : "";
 }
 

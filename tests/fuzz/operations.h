@@ -31,12 +31,12 @@
 //
 // StretchStep is no call on the component: it runs the engine's fast step
 // with the component's mode, and its filters, a Symlet's, a Coiflet's or a
-// synthetic pair of up to 102 taps, on a stretch of Extended samples taken from the input. Forward steps make such values
-// (past the double range, below its subnormals) only in narrow windows that random doubles seldom
-// hit; this way they come straight from the input. It runs on the calling thread: a shared step
-// leaves its helpers to free what they hold after it returns, and libFuzzer answers every input
-// whose mallocs and frees do not match with a full leak scan, which would cost more than the rest
-// of the run. The long-stretch target shares its DataSteps instead.
+// synthetic pair of up to 102 taps, on a stretch of Extended samples taken from the input. Forward
+// steps make such values (past the double range, below its subnormals) only in narrow windows that
+// random doubles seldom hit; this way they come straight from the input. It runs on the calling
+// thread: a shared step leaves its helpers to free what they hold after it returns, and libFuzzer
+// answers every input whose mallocs and frees do not match with a full leak scan, which would cost
+// more than the rest of the run. The long-stretch target shares its DataSteps instead.
 //
 // Fill gives a constant signal in one call. A forward step over a constant
 // near the largest double / sqrt(2) makes approximations just past the
