@@ -12,6 +12,9 @@ struct BasisFunction {
     std::vector<Extended> exact;  // Data()
 };
 
-// The viewer's sequence (SynthesiseBasisFunction) on a fresh TWavelet1D,
-// after SetSize and SetSignalExtMode, then GetElement(i) for i = 1 ... size.
+// Daubechies: the viewer's sequence (SynthesiseBasisFunction) on a fresh
+// TWavelet1D, after SetSize and SetSignalExtMode, then GetElement(i) for
+// i = 1 ... size. The other families: the same sequence on the engine's step
+// of any filter pair (DwtSynthesis) in mode periodization, which throws
+// std::invalid_argument for filters longer than the step takes.
 BasisFunction SynthesiseBasis(const BasisRequest& request);
