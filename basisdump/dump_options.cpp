@@ -108,15 +108,15 @@ const std::vector<KnownOption>& Options() {
     static const std::vector<KnownOption> options = {
         {"order", "N", "an order from " + Orders(),
          "order of the wavelet, by family:\n" + OrdersPerFamily(), "Basis function:"},
+        {"index", "C", "a coefficient index",
+         "coefficient index, 1 to S; 1 is the coarsest scaling\n"
+         "function, 2 the coarsest wavelet"},
         {"family", "F", FamilyAlternatives(),
          "wavelet family: " + FamilyAlternatives() + "\n(default " +
              NamesOf(BasisRequest{}.family).option + ")"},
         {"wavelet", "NAME", "a wavelet name: " + WaveletAlternatives(),
          "family and order in one, as PyWavelets names them:\n" + WaveletAlternatives() +
              ";\ninstead of --family and --order"},
-        {"index", "C", "a coefficient index",
-         "coefficient index, 1 to S; 1 is the coarsest scaling\n"
-         "function, 2 the coarsest wavelet"},
         {"size", "S", "a power of two",
          "number of samples, a power of two " + FromTo(1, TWavelet1D::kMaxSize) + "\n" +
              Default(BasisRequest{}.size)},
@@ -228,7 +228,8 @@ int OrderIn(const std::string& option, const std::string& text, WaveletFamily fa
 
 // Digits or a sign: an order, right or wrong; anything else a wavelet name.
 bool LooksLikeOrder(const std::string& text) {
-    return !text.empty() && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9'));
+    return !text.empty() &&
+           (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9'));
 }
 
 int SizeIn(const std::string& text) {
@@ -445,11 +446,16 @@ The wavelet is named once: by --family (Daubechies unless given) and
 --order, or by --wavelet alone, or for --filters by its value alone (an
 order, of --family, or a name such as sym8). Giving --wavelet with --order,
 --family or --filters, or --family with a named --filters, is refused.
+
 Daubechies wavelets run on the viewer's own component, in each of its
-modes. Symlets and coiflets run on the engine's step of any filter pair in
-PyWavelets' mode 'periodization', level by level from the coarsest, with the
-coefficients where the component keeps them (PyWavelets' [cA_K, cD_K, ...,
-cD_1]); that is the component's wrap, the one mode they take.
+modes. Symlets and coiflets run, level by level, on the engine's step of any
+filter pair in PyWavelets' mode 'periodization', with the coefficients where
+the component keeps them (PyWavelets' [cA_K, cD_K, ..., cD_1]). That step is
+the component's wrap but for where its output starts: with filters of F
+taps, the component's sample n is periodization's sample n + F/2 - 1, round
+the stretch. basisdump turns each step's output so, and the three families
+line up as their filters do (sym2 writes the bits of db2). Symlets and
+coiflets take --mode wrap only.
 )";
     constexpr std::size_t kDescriptionColumn = 20;
     for (const KnownOption& known : Options()) {

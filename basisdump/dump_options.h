@@ -25,7 +25,7 @@ struct DumpOptions {
     enum class Task { Help, Basis, Filters };
     Task task = Task::Help;
 
-    BasisRequest basis;   // Task::Basis
+    BasisRequest basis;                                   // Task::Basis
     WaveletChoice filters{WaveletFamily::Daubechies, 0};  // Task::Filters
 
     OutputFormat format = OutputFormat::Csv;
