@@ -27,15 +27,17 @@ struct Named {
 constexpr Named<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
 
-// "a, b or c".
-std::string Alternatives(const std::vector<std::string>& names) {
+// "a, b or c" (`last` " or "), "a, b and c".
+std::string Listed(const std::vector<std::string>& names, const char* last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        if (i > 0) text += i + 1 == names.size() ? last : ", ";
         text += names[i];
     }
     return text;
 }
+
+std::string Alternatives(const std::vector<std::string>& names) { return Listed(names, " or "); }
 
 // The engine names the modes; --mode takes its names.
 std::string ModeAlternatives() { return Alternatives(QTX::MemberNames<TWLSigExtMode>()); }
@@ -68,7 +70,7 @@ std::string OrdersOfFamily(WaveletFamily family) {
 
 // "1 to 30": every order some family has.
 std::string Orders() {
-    QTX::TFamilyOrders all = OrdersOf(WaveletFamily::Daubechies);
+    QTX::TFamilyOrders all = OrdersOf(kWaveletFamilies[0].family);
     for (const WaveletFamilyNames& family : kWaveletFamilies) {
         const QTX::TFamilyOrders orders = OrdersOf(family.family);
         all = {std::min(all.Min, orders.Min), std::max(all.Max, orders.Max)};
@@ -81,8 +83,7 @@ std::string OrdersPerFamily() {
     std::vector<std::string> ranges;
     for (const WaveletFamilyNames& family : kWaveletFamilies)
         ranges.push_back(std::string(family.option) + " " + OrdersOfFamily(family.family));
-    std::string text = Alternatives(ranges);
-    return text.replace(text.rfind(" or "), 4, " and ");
+    return Listed(ranges, " and ");
 }
 
 std::string Pixels() { return Range(kMinPicturePixels, kMaxPicturePixels); }
