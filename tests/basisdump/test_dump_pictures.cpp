@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "QTX_extended_arithmetic.h"
 #include "QTX_filter_families.h"
