@@ -1,6 +1,7 @@
 // The step over any length in PyWavelets' modes (QTX_dwt_step.h): its
-// lengths, its bits against the component's own step where the two meet,
-// the way back in every mode, and its refusals. Its values against
+// lengths, its bits against the component's own step where the two meet and
+// against the plain tap loop in every mode up to the longest filters, the
+// way back in every mode, and its refusals. Its values against
 // PyWavelets itself are the Python package's tests.
 
 #include <gtest/gtest.h>
@@ -10,11 +11,17 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "QTX_dwt_step.h"
+#include "QTX_exact_arithmetic.h"
+#include "QTX_plain_step.h"
+#include "QTX_step_kernel.h"
 #include "QTX_wavelet.h"
+#include "bit_assertions.h"
 #include "hex.h"
+#include "synthetic_filters.h"
 #include "wide_value.h"
 
 namespace {
@@ -81,6 +88,121 @@ TEST(DwtStep, PeriodizationGivesTheComponentsWrappedBits) {
     }
 }
 
+// The analysis as the plain loop's output pairs over the extended signal:
+// coefficient o is pair o + F/2 - 1 of the plain step, whose taps then start
+// at slot 2o and never reach before the start.
+void PlainAnalysis(std::span<const Extended> signal, std::span<const Extended> low,
+                   std::span<const Extended> high, TDWTMode mode, std::vector<Extended>& a,
+                   std::vector<Extended>& d) {
+    const int taps = static_cast<int>(low.size());
+    const int count = QTX::DwtCoefficientCount(static_cast<int>(signal.size()), taps, mode);
+    const int before = mode == dwmPeriodization ? taps / 2 - 1 : taps - 2;
+    std::vector<Extended> extended(static_cast<std::size_t>(2 * count + taps - 2));
+    QTX::DwtExtend(signal, mode, before, extended);
+    a.assign(static_cast<std::size_t>(count), 0.0L);
+    d = a;
+    const QTX::ExactArithmetic exact;
+    const auto sample = [&extended](int e) {
+        return QTX::LoadValue(extended[static_cast<std::size_t>(e)]);
+    };
+    for (int o = 0; o < count; ++o)
+        QTX::PlainForwardPair(sample, static_cast<int>(extended.size()), low, high, wseZeroPad,
+                              o + taps / 2 - 1, a[static_cast<std::size_t>(o)],
+                              d[static_cast<std::size_t>(o)]);
+}
+
+// The synthesis as the plain loop's inverse: T[e] += lo[k] a[j], then
+// hi[k] d[j], for ascending j and k, e = 2j + k + 2 - F, keeping the outputs
+// 0 ... length-1; in dwmPeriodization the coefficients go round the period
+// and output e lands at e + N - 1.
+std::vector<Extended> PlainSynthesis(std::span<const Extended> a, std::span<const Extended> d,
+                                     std::span<const Extended> low, std::span<const Extended> high,
+                                     TDWTMode mode) {
+    const int count = static_cast<int>(a.size());
+    const int taps = static_cast<int>(low.size());
+    const int length = QTX::IdwtLength(count, taps, mode);
+    const bool periodized = mode == dwmPeriodization;
+    const int pairs = periodized ? count + taps / 2 - 1 : count;
+    std::vector<Extended> t(static_cast<std::size_t>(length), 0.0L);
+    const QTX::ExactArithmetic exact;
+    for (int j = 0; j < pairs; ++j) {
+        for (int k = 0; k < taps; ++k) {
+            const int e = 2 * j + k + 2 - taps;
+            if (e < 0 || e >= length) continue;
+            Extended& out = t[static_cast<std::size_t>(e)];
+            QTX::ExtendedValue sum = QTX::LoadValue(out);
+            QTX::AddProduct(sum, QTX::LoadValue(low[static_cast<std::size_t>(k)]),
+                            QTX::LoadValue(a[static_cast<std::size_t>(j % count)]));
+            QTX::AddProduct(sum, QTX::LoadValue(high[static_cast<std::size_t>(k)]),
+                            QTX::LoadValue(d[static_cast<std::size_t>(j % count)]));
+            QTX::StoreValue(out, sum);
+        }
+    }
+    if (!periodized) return t;
+    std::vector<Extended> turned(t.size());
+    for (int e = 0; e < length; ++e)
+        turned[static_cast<std::size_t>((e + taps / 2 - 1) % length)] =
+            t[static_cast<std::size_t>(e)];
+    return turned;
+}
+
+// Every mode with filters from 2 to 102 taps, the signal shorter than the
+// filter (its extension going round it several times), about as long and
+// longer: the kernel's bits are the plain loop's. And the extension does not
+// depend on how far it is asked to reach: the longest pad begins with the
+// shorter one's samples.
+TEST(DwtStep, EveryModeGivesThePlainLoopsBitsUpToTheLongestFilters) {
+    std::mt19937_64 rng(12);
+    std::vector<SyntheticFilterPair> filters;
+    for (const int order : {1, 3, 30}) {
+        TWavelet1D w;
+        w.SetOrder(order);
+        filters.push_back(
+            {{w.LowPass().begin(), w.LowPass().end()}, {w.HighPass().begin(), w.HighPass().end()}});
+    }
+    for (const int taps : kSyntheticTapCounts) filters.push_back(SyntheticFilters(taps));
+    for (const SyntheticFilterPair& f : filters) {
+        const int taps = static_cast<int>(f.low.size());
+        for (const TDWTMode mode : kModes) {
+            const int shortest = mode == dwmReflect || mode == dwmAntireflect ? 2 : 1;
+            for (const int length :
+                 {1, 2, 3, 7, taps / 2 + 1, taps - 1, taps, taps + 1, 2 * taps + 5, 300}) {
+                if (length < shortest) continue;
+                const std::string name = std::to_string(taps) + " taps, mode " +
+                                         QTX::MemberName(mode) + ", length " +
+                                         std::to_string(length);
+                const std::vector<Extended> x = RandomSignal(rng, length);
+                const int count = QTX::DwtCoefficientCount(length, taps, mode);
+                std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
+                QTX::DwtAnalysis(x, f.low, f.high, mode, a, d);
+                std::vector<Extended> plainA, plainD;
+                PlainAnalysis(x, f.low, f.high, mode, plainA, plainD);
+                ASSERT_TRUE(SameBits(plainA, a)) << name << ", approximations";
+                ASSERT_TRUE(SameBits(plainD, d)) << name << ", details";
+
+                std::vector<Extended> back(
+                    static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                QTX::DwtSynthesis(a, d, f.low, f.high, mode, back);
+                ASSERT_TRUE(SameBits(PlainSynthesis(a, d, f.low, f.high, mode), back))
+                    << name << ", synthesis";
+
+                if (mode == dwmPeriodization) continue;
+                constexpr int kShortPad = 3;
+                const int longPad = QTX::kMaxTaps;
+                std::vector<Extended> shortPad(static_cast<std::size_t>(length + 2 * kShortPad));
+                std::vector<Extended> longPadded(static_cast<std::size_t>(length + 2 * longPad));
+                QTX::DwtExtend(x, mode, kShortPad, shortPad);
+                QTX::DwtExtend(x, mode, longPad, longPadded);
+                for (int t = 0; t < static_cast<int>(shortPad.size()); ++t)
+                    ASSERT_TRUE(SameValueBits(
+                        shortPad[static_cast<std::size_t>(t)],
+                        longPadded[static_cast<std::size_t>(t + longPad - kShortPad)]))
+                        << name << ", extended sample " << t - kShortPad;
+            }
+        }
+    }
+}
+
 // Analysis then synthesis gives the signal back within a few units of the
 // last place, in every mode and at every length, the short ones whose
 // extension reaches round the signal several times among them.
@@ -137,6 +259,88 @@ TEST(DwtStep, ExtendsAsEachModeSays) {
             EXPECT_EQ(Wide(extended[static_cast<std::size_t>(t)]), c.expected[t])
                 << QTX::MemberName(c.mode) << " slot " << t;
     }
+}
+
+// A step's outputs shared out in ranges, cut anywhere (odd places, a range
+// of one, an empty one), give the whole step's bits and touch nothing
+// outside their range, in every mode, periodization's turned outputs and
+// the short signals whose extension goes round several times among them.
+// One scratch serves every range, grown and shrunk; one signal holds a
+// value no double pair holds, beside the edge that the modes mirror.
+TEST(DwtStep, RangesOfOutputsGiveTheWholeStepsBits) {
+    std::mt19937_64 rng(23);
+    const Extended sentinel = Narrowed(7.0L);
+    QTX::DwtScratch scratch;
+    const auto cuts = [&rng](int total) {
+        std::vector<int> at{0, total};
+        const int inner = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int i = 0; i < inner; ++i)
+            at.push_back(std::uniform_int_distribution<int>(0, total)(rng));
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    // Each range into outputs that hold only the sentinel before.
+    const auto check = [&](const std::vector<Extended>& whole, const std::vector<int>& at,
+                           const auto& computeRange, const std::string& what) {
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+            std::vector<Extended> part(whole.size(), sentinel);
+            computeRange(part, at[i], at[i + 1]);
+            std::vector<Extended> want(whole.size(), sentinel);
+            std::copy(whole.begin() + at[i], whole.begin() + at[i + 1], want.begin() + at[i]);
+            ASSERT_TRUE(SameBits(std::span<const Extended>(want), part))
+                << what << ", range " << at[i] << " ... " << at[i + 1];
+        }
+    };
+    for (const int order : {1, 2, 3, 4, 17, 30}) {
+        TWavelet1D wavelet;
+        wavelet.SetOrder(order);
+        const int taps = 2 * order;
+        const auto lo = wavelet.LowPass();
+        const auto hi = wavelet.HighPass();
+        for (const TDWTMode mode : kModes) {
+            for (const int length : {2, 3, 5, 8, 17, 63, 130, 301}) {
+                std::vector<Extended> x = RandomSignal(rng, length);
+                if (length == 17) x[1] = Narrowed(0x1p2000L);
+                const std::string where = "order " + std::to_string(order) + " mode " +
+                                          QTX::MemberName(mode) + " length " +
+                                          std::to_string(length);
+                const int count = QTX::DwtCoefficientCount(length, taps, mode);
+                std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
+                QTX::DwtAnalysis(x, lo, hi, mode, a, d);
+                const std::vector<int> at = cuts(count);
+                check(
+                    a, at,
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        std::vector<Extended> other(a.size());
+                        QTX::DwtAnalysis(x, lo, hi, mode, part, other, first, last, scratch);
+                    },
+                    where + " approximations");
+                check(
+                    d, at,
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        std::vector<Extended> other(a.size());
+                        QTX::DwtAnalysis(x, lo, hi, mode, other, part, first, last, scratch);
+                    },
+                    where + " details");
+
+                std::vector<Extended> y(
+                    static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                QTX::DwtSynthesis(a, d, lo, hi, mode, y);
+                check(
+                    y, cuts(static_cast<int>(y.size())),
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        QTX::DwtSynthesis(a, d, lo, hi, mode, part, first, last, scratch);
+                    },
+                    where + " synthesis");
+            }
+        }
+    }
+    TWavelet1D wavelet;
+    std::vector<Extended> a(4), d(4);
+    const std::vector<Extended> x = RandomSignal(rng, 8);
+    EXPECT_THROW(QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), dwmPeriodization, a, d,
+                                  3, 5, scratch),
+                 std::invalid_argument);
 }
 
 TEST(DwtStep, RefusesWhatItCannotComputeAndTouchesNothing) {
