@@ -15,6 +15,6 @@ struct BasisFunction {
 // Daubechies: the viewer's sequence (SynthesiseBasisFunction) on a fresh
 // TWavelet1D, after SetSize and SetSignalExtMode, then GetElement(i) for
 // i = 1 ... size. The other families: the same sequence on the engine's step
-// of any filter pair (DwtSynthesis) in mode periodization, which throws
-// std::invalid_argument for filters longer than the step takes.
+// of any filter pair (DwtSynthesis) in mode periodization, each step's
+// output turned to where the component's wrap puts it.
 BasisFunction SynthesiseBasis(const BasisRequest& request);
