@@ -12,6 +12,9 @@ struct BasisFunction {
     std::vector<Extended> exact;  // Data()
 };
 
-// The viewer's sequence (SynthesiseBasisFunction) on a fresh TWavelet1D,
-// after SetSize and SetSignalExtMode, then GetElement(i) for i = 1 ... size.
+// Daubechies: the viewer's sequence (SynthesiseBasisFunction) on a fresh
+// TWavelet1D, after SetSize and SetSignalExtMode, then GetElement(i) for
+// i = 1 ... size. The other families: the same sequence on the engine's step
+// of any filter pair (DwtSynthesis) in mode periodization, each step's
+// output turned to where the component's wrap puts it.
 BasisFunction SynthesiseBasis(const BasisRequest& request);

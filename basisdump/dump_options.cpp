@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "QTX_daubechies.h"
 #include "dump_errors.h"
 #include "exit_status.h"
+#include "wavelet_family.h"
 
 namespace {
 
@@ -27,15 +27,17 @@ struct Named {
 constexpr Named<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
 
-// "a, b or c".
-std::string Alternatives(const std::vector<std::string>& names) {
+// "a, b or c" (`last` " or "), "a, b and c".
+std::string Listed(const std::vector<std::string>& names, const char* last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        if (i > 0) text += i + 1 == names.size() ? last : ", ";
         text += names[i];
     }
     return text;
 }
+
+std::string Alternatives(const std::vector<std::string>& names) { return Listed(names, " or "); }
 
 // The engine names the modes; --mode takes its names.
 std::string ModeAlternatives() { return Alternatives(QTX::MemberNames<TWLSigExtMode>()); }
@@ -53,7 +55,37 @@ std::string Range(long long low, long long high) {
 
 std::string FromTo(long long low, long long high) { return "from " + Range(low, high); }
 
-std::string Orders() { return Range(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder); }
+std::string FamilyAlternatives() {
+    std::vector<std::string> names;
+    for (const WaveletFamilyNames& family : kWaveletFamilies) names.emplace_back(family.option);
+    return Alternatives(names);
+}
+
+std::string WaveletAlternatives() { return Alternatives(WaveletNameRanges()); }
+
+std::string OrdersOfFamily(WaveletFamily family) {
+    const QTX::TFamilyOrders orders = OrdersOf(family);
+    return Range(orders.Min, orders.Max);
+}
+
+// "1 to 30": every order some family has.
+std::string Orders() {
+    QTX::TFamilyOrders all = OrdersOf(kWaveletFamilies[0].family);
+    for (const WaveletFamilyNames& family : kWaveletFamilies) {
+        const QTX::TFamilyOrders orders = OrdersOf(family.family);
+        all = {std::min(all.Min, orders.Min), std::max(all.Max, orders.Max)};
+    }
+    return Range(all.Min, all.Max);
+}
+
+// "daubechies 1 to 30, symlets 2 to 30 and coiflets 1 to 17".
+std::string OrdersPerFamily() {
+    std::vector<std::string> ranges;
+    for (const WaveletFamilyNames& family : kWaveletFamilies)
+        ranges.push_back(std::string(family.option) + " " + OrdersOfFamily(family.family));
+    return Listed(ranges, " and ");
+}
+
 std::string Pixels() { return Range(kMinPicturePixels, kMaxPicturePixels); }
 
 // "(default 1024)".
@@ -75,11 +107,17 @@ struct KnownOption {
 // the defaults of a request left alone.
 const std::vector<KnownOption>& Options() {
     static const std::vector<KnownOption> options = {
-        {"order", "N", "an order from " + Orders(), "order of the Daubechies wavelet, " + Orders(),
-         "Basis function:"},
+        {"order", "N", "an order from " + Orders(),
+         "order of the wavelet, by family:\n" + OrdersPerFamily(), "Basis function:"},
         {"index", "C", "a coefficient index",
          "coefficient index, 1 to S; 1 is the coarsest scaling\n"
          "function, 2 the coarsest wavelet"},
+        {"family", "F", FamilyAlternatives(),
+         "wavelet family: " + FamilyAlternatives() + "\n(default " +
+             NamesOf(BasisRequest{}.family).option + ")"},
+        {"wavelet", "NAME", "a wavelet name: " + WaveletAlternatives(),
+         "family and order in one, as PyWavelets names them:\n" + WaveletAlternatives() +
+             ";\ninstead of --family and --order"},
         {"size", "S", "a power of two",
          "number of samples, a power of two " + FromTo(1, TWavelet1D::kMaxSize) + "\n" +
              Default(BasisRequest{}.size)},
@@ -88,9 +126,13 @@ const std::vector<KnownOption>& Options() {
              Default(BasisRequest{}.levels)},
         {"mode", "MODE", ModeAlternatives(),
          "treatment of samples before the start of a stretch:\n" + ModeAlternatives() +
-             " (default " + QTX::MemberName(BasisRequest{}.mode) + ")"},
-        {"filters", "N", "an order from " + Orders(),
-         "LowPass and HighPass of order N, 2N taps each", "Filters:"},
+             " (default " + QTX::MemberName(BasisRequest{}.mode) +
+             ");\nsymlets and coiflets have wrap only"},
+        {"filters", "N", "an order from " + Orders() + " or a wavelet name",
+         "LowPass and HighPass of order N of --family (2N\n"
+         "taps, 6N for coiflets), or of the wavelet named N\n"
+         "(db4, sym8, coif5, haar)",
+         "Filters:"},
         {"format", "FORMAT", FormatAlternatives(), "csv (default, with a header row), tsv or json",
          "Output:"},
         {"exact", nullptr, "", "add each value's exact Extended bits as a hex float"},
@@ -160,9 +202,35 @@ int IntegerIn(const std::string& option, const std::string& text, long long low,
     return static_cast<int>(value);
 }
 
-int OrderIn(const std::string& option, const std::string& text) {
-    return IntegerIn(option, text, QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder,
-                     "an integer " + FromTo(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder));
+WaveletFamily FamilyIn(const std::string& text) {
+    if (const auto family = FamilyByOption(text)) return *family;
+    RejectValue("--family", FamilyAlternatives(), text);
+}
+
+WaveletChoice WaveletIn(const std::string& option, const std::string& text) {
+    if (const auto wavelet = WaveletByName(text)) return *wavelet;
+    RejectValue(option, "a wavelet name: " + WaveletAlternatives(), text);
+}
+
+// The family's orders, "from 2 to 30", and for whom when the family was
+// named: "from 2 to 30 for symlets".
+std::string FamilyOrders(WaveletFamily family, bool familyNamed) {
+    const QTX::TFamilyOrders orders = OrdersOf(family);
+    return FromTo(orders.Min, orders.Max) +
+           (familyNamed ? std::string(" for ") + NamesOf(family).option : "");
+}
+
+int OrderIn(const std::string& option, const std::string& text, WaveletFamily family,
+            bool familyNamed) {
+    const QTX::TFamilyOrders orders = OrdersOf(family);
+    return IntegerIn(option, text, orders.Min, orders.Max,
+                     "an integer " + FamilyOrders(family, familyNamed));
+}
+
+// Digits or a sign: an order, right or wrong; anything else a wavelet name.
+bool LooksLikeOrder(const std::string& text) {
+    return !text.empty() &&
+           (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9'));
 }
 
 int SizeIn(const std::string& text) {
@@ -274,25 +342,61 @@ DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
     if (given.Empty())
         throw BadRequest("nothing to do: give --order N --index C, or --filters N (see --help)");
 
+    // The wavelet is named once: by --family and its order, or by a name
+    // that says both.
+    const bool familyNamed = given.Has("family");
+    const WaveletFamily family =
+        familyNamed ? FamilyIn(given.Value("family")) : BasisRequest{}.family;
     if (given.Has("filters")) {
+        if (given.Has("wavelet"))
+            throw BadRequest(
+                "--filters names its wavelet itself (--filters sym8, or --family symlets "
+                "--filters 8); drop --wavelet");
         for (const char* name : kBasisOnly)
             if (given.Has(name))
                 throw BadRequest("--filters cannot be combined with " + Dashed(name) +
                                  "; it writes the two filters only");
         options.task = DumpOptions::Task::Filters;
-        options.filterOrder = OrderIn("--filters", given.Value("filters"));
+        const std::string value = given.Value("filters");
+        if (LooksLikeOrder(value)) {
+            options.filters = {family, OrderIn("--filters", value, family, familyNamed)};
+        } else {
+            options.filters = WaveletIn("--filters", value);
+            if (familyNamed)
+                throw BadRequest("--filters " + value +
+                                 " names the family itself; drop --family, or give --filters "
+                                 "an order");
+        }
     } else {
         options.task = DumpOptions::Task::Basis;
         BasisRequest& basis = options.basis;
-        if (given.Has("order")) basis.order = OrderIn("--order", given.Value("order"));
+        if (given.Has("wavelet")) {
+            for (const char* name : {"family", "order"})
+                if (given.Has(name))
+                    throw BadRequest("--wavelet names the family and the order; drop " +
+                                     Dashed(name) + ", or give --family and --order instead");
+            const WaveletChoice wavelet = WaveletIn("--wavelet", given.Value("wavelet"));
+            basis.family = wavelet.family;
+            basis.order = wavelet.order;
+        } else {
+            basis.family = family;
+            if (given.Has("order"))
+                basis.order = OrderIn("--order", given.Value("order"), family, familyNamed);
+        }
         if (given.Has("size")) basis.size = SizeIn(given.Value("size"));
         if (given.Has("levels"))
             basis.levels = IntegerIn("--levels", given.Value("levels"), 1,
                                      std::numeric_limits<int>::max(), "a positive integer");
         if (given.Has("mode")) basis.mode = ModeIn(given.Value("mode"));
-        if (!given.Has("order"))
+        // The step of any filter pair extends periodically only.
+        if (basis.family != WaveletFamily::Daubechies && basis.mode != wseWrap)
+            RejectValue("--mode",
+                        std::string(QTX::MemberName(wseWrap)) + " for " +
+                            NamesOf(basis.family).option + " (they extend periodically)",
+                        given.Value("mode"));
+        if (!given.Has("order") && !given.Has("wavelet"))
             throw BadRequest("--order is missing: give the order of the wavelet, " +
-                             FromTo(QTX::kMinDaubechiesOrder, QTX::kMaxDaubechiesOrder));
+                             FamilyOrders(family, familyNamed) + ", or --wavelet NAME");
         const std::string indexRange =
             "an integer from 1 to the size (" + std::to_string(basis.size) + ")";
         if (!given.Has("index"))
@@ -326,14 +430,33 @@ DumpOptions ParseDumpOptions(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
     std::string text =
-        R"(Usage: basisdump --order N --index C [--size S] [--levels K] [--mode MODE]
-                 [--exact] [--format FORMAT] [--output FILE]
+        R"(Usage: basisdump --order N --index C [--family F] [--size S] [--levels K]
+                 [--mode MODE] [--exact] [--format FORMAT] [--output FILE]
                  [--png FILE] [--svg FILE] [--width W] [--height H] [--force]
-   or: basisdump --filters N [--exact] [--format FORMAT] [--output FILE] [--force]
+   or: basisdump --wavelet NAME --index C [the same options but --family]
+   or: basisdump --filters N [--family F] [--exact] [--format FORMAT]
+                 [--output FILE] [--force]
+   or: basisdump --filters NAME [--exact] [--format FORMAT] [--output FILE]
+                 [--force]
 
-Writes one Daubechies basis function as the basisview window computes it: a
-buffer of S zeros, coefficient C set to 1, K inverse levels with the filters
-of order N, then samples 1 ... S. Or writes the two filters of order N.
+Writes one basis function as the basisview window computes it: a buffer of
+S zeros, coefficient C set to 1, K inverse levels with the wavelet's
+filters, then samples 1 ... S. Or writes the wavelet's two filters.
+
+The wavelet is named once: by --family (Daubechies unless given) and
+--order, or by --wavelet alone, or for --filters by its value alone (an
+order, of --family, or a name such as sym8). Giving --wavelet with --order,
+--family or --filters, or --family with a named --filters, is refused.
+
+Daubechies wavelets run on the viewer's own component, in each of its
+modes. Symlets and coiflets run, level by level, on the engine's step of any
+filter pair in PyWavelets' mode 'periodization', with the coefficients where
+the component keeps them (PyWavelets' [cA_K, cD_K, ..., cD_1]). That step is
+the component's wrap but for where its output starts: with filters of F
+taps, the component's sample n is periodization's sample n + F/2 - 1, round
+the stretch. basisdump turns each step's output so, and the three families
+line up as their filters do (sym2 writes the bits of db2). Symlets and
+coiflets take --mode wrap only.
 )";
     constexpr std::size_t kDescriptionColumn = 20;
     for (const KnownOption& known : Options()) {

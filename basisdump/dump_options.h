@@ -5,11 +5,15 @@
 
 #include "QTX_wavelet.h"
 #include "basis_display.h"
+#include "wavelet_family.h"
 
 enum class OutputFormat { Csv, Tsv, Json };
 
 // One basis function as the viewer computes it, on a buffer of `size`.
+// Only Daubechies has the three modes; the other families have wseWrap,
+// which is PyWavelets' periodization.
 struct BasisRequest {
+    WaveletFamily family = WaveletFamily::Daubechies;
     int order = 0;
     int index = 0;
     int size = kViewerSize;
@@ -21,8 +25,8 @@ struct DumpOptions {
     enum class Task { Help, Basis, Filters };
     Task task = Task::Help;
 
-    BasisRequest basis;   // Task::Basis
-    int filterOrder = 0;  // Task::Filters
+    BasisRequest basis;                                   // Task::Basis
+    WaveletChoice filters{WaveletFamily::Daubechies, 0};  // Task::Filters
 
     OutputFormat format = OutputFormat::Csv;
     bool exact = false;

@@ -23,6 +23,7 @@
 #include "output_files.h"
 #include "plotchart.h"
 #include "viewer_chart.h"
+#include "wavelet_family.h"
 #include "within_memory.h"
 
 namespace {
@@ -66,7 +67,8 @@ void DrawPictures(const DumpOptions& options, const BasisFunction& basis, QIODev
     PlotSamples(chart, basis.values);
     if (png) WriteChartPng(chart, *png);
     if (svg) {
-        const QString title = QStringLiteral("Daubechies order %1, coefficient %2")
+        const QString title = QStringLiteral("%1 order %2, coefficient %3")
+                                  .arg(QString::fromLatin1(NamesOf(options.basis.family).title))
                                   .arg(options.basis.order)
                                   .arg(options.basis.index);
         WriteChartSvg(chart, title, *svg);

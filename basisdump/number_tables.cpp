@@ -1,8 +1,10 @@
 #include "number_tables.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "QTX_wavelet.h"
+#include "QTX_wavelet_types.h"
 #include "number_text.h"
 #include "table_writer.h"
 
@@ -10,16 +12,26 @@ namespace {
 
 std::string JsonText(const std::string& text) { return '"' + text + '"'; }
 
+// The wavelet, as JSON fields. Daubechies, the family of the first files,
+// goes without "family", so that those stay as they were.
+std::vector<std::pair<std::string, std::string>> WaveletFields(WaveletFamily family, int order) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (family != WaveletFamily::Daubechies)
+        fields.emplace_back("family", JsonText(NamesOf(family).option));
+    fields.emplace_back("order", std::to_string(order));
+    return fields;
+}
+
 }  // namespace
 
 void WriteBasisTable(QIODevice& out, const DumpOptions& options, const BasisFunction& basis) {
     const BasisRequest& request = options.basis;
     TableLayout layout;
-    layout.about = {{"order", std::to_string(request.order)},
-                    {"index", std::to_string(request.index)},
-                    {"size", std::to_string(request.size)},
-                    {"levels", std::to_string(request.levels)},
-                    {"mode", JsonText(QTX::MemberName(request.mode))}};
+    layout.about = WaveletFields(request.family, request.order);
+    layout.about.insert(layout.about.end(), {{"index", std::to_string(request.index)},
+                                             {"size", std::to_string(request.size)},
+                                             {"levels", std::to_string(request.levels)},
+                                             {"mode", JsonText(QTX::MemberName(request.mode))}});
     layout.rowsName = "samples";
     layout.columns = {"index", "value"};
     layout.textColumns = {false, false};
@@ -36,13 +48,12 @@ void WriteBasisTable(QIODevice& out, const DumpOptions& options, const BasisFunc
 }
 
 void WriteFilterTable(QIODevice& out, const DumpOptions& options) {
-    TWavelet1D wavelet;
-    wavelet.SetOrder(options.filterOrder);
-    const auto lowPass = wavelet.LowPass();
-    const auto highPass = wavelet.HighPass();
+    const QTX::TFilterPair filters = FiltersOf(options.filters.family, options.filters.order);
+    const std::vector<Extended>& lowPass = filters.LowPass;
+    const std::vector<Extended>& highPass = filters.HighPass;
 
     TableLayout layout;
-    layout.about = {{"order", std::to_string(options.filterOrder)}};
+    layout.about = WaveletFields(options.filters.family, options.filters.order);
     layout.rowsName = "taps";
     layout.columns = {"k", "lowpass", "highpass"};
     layout.textColumns = {false, false, false};

@@ -128,13 +128,23 @@ TEST(DumpExitStatus, OutOfMemoryIsFourAndSaysWhatCouldNotBeComputed) {
     if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    // About twice what basisdump needs to start; 2^23 samples need far more.
+    // About twice what basisdump needs to start; 2^23 samples need far more,
+    // on the component and on the engine's step alike.
     const DumpProcessSetup capped{[] { CapAddressSpaceAt(200u << 20); }, {}};
-    const DumpRun run =
-        RunDumpProgram({"--order", "3", "--index", "5", "--size", "8388608", "--output", "big.csv"},
-                       folder.path(), capped);
-    EXPECT_EQ(run.status, 4);
-    EXPECT_EQ(OneLine(run),
-              "basisdump: cannot compute the basis function of 8388608 samples: not enough memory");
-    EXPECT_EQ(Entries(folder.path()), "");
+    for (const QStringList& wavelet :
+         {QStringList{"--order", "3"}, QStringList{"--wavelet", "coif3"}}) {
+        SCOPED_TRACE(wavelet.join(' ').toStdString());
+        const DumpRun run = RunDumpProgram(QStringList(wavelet) << "--index"
+                                                                << "5"
+                                                                << "--size"
+                                                                << "8388608"
+                                                                << "--output"
+                                                                << "big.csv",
+                                           folder.path(), capped);
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(
+            OneLine(run),
+            "basisdump: cannot compute the basis function of 8388608 samples: not enough memory");
+        EXPECT_EQ(Entries(folder.path()), "");
+    }
 }

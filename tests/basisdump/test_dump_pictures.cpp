@@ -1,5 +1,6 @@
 // basisdump's pictures: the PNG is the viewer's chart, pixel for pixel, and
-// the SVG holds the same drawing at the size asked for.
+// the SVG holds the same drawing at the size asked for. Symlets and
+// Coiflets are drawn on the same chart from the samples the step gives.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <vector>
 
+#include "QTX_extended_arithmetic.h"
+#include "QTX_filter_families.h"
 #include "dump_program.h"
 #include "picture_assertions.h"
+#include "step_chain.h"
 #include "viewer_curve.h"
 #include "viewer_sequence.h"
 #include "viewer_test_support.h"
@@ -22,6 +27,15 @@ QImage ViewerChart(TForm1& form, int order, int coefficient) {
     ShowWith(form, order, coefficient);
     DeliverPendingEvents();
     return form.RC1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The samples of a family the component lacks, as the chart is handed them.
+std::vector<double> StepSamples(const char* family, int order, int index, int size, int levels) {
+    std::vector<double> samples;
+    for (const Extended& value :
+         SynthesisedOnTheStep(QTX::FamilyFilters(family, order), index, size, levels))
+        samples.push_back(QTX::RoundedToDouble(value));
+    return samples;
 }
 
 }  // namespace
@@ -55,9 +69,10 @@ TEST(DumpPictures, PngIsTheViewersChart) {
     }
 }
 
-// Any other number of samples: the viewer's chart with its horizontal range
-// set to that number, showing the samples handed over as the viewer does.
-TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
+// Any other number of samples, or another family: the viewer's chart with
+// its horizontal range set to the number of samples, showing them handed
+// over as the viewer does.
+TEST(DumpPictures, OtherSizesAndFamiliesSpanTheirSamplesOnTheViewersChart) {
     QApplication::setQuitOnLastWindowClosed(false);
     TForm1 form;
     ASSERT_TRUE(ShowAndWait(form));
@@ -66,23 +81,36 @@ TEST(DumpPictures, OtherSizesSpanTheirSamplesOnTheViewersChart) {
 
     const struct {
         int order, index, size, levels;
-    } cases[] = {{3, 5, 256, 8}, {2, 2, 4096, 12}, {1, 3, 8, 3}};
+        const char* family = nullptr;  // PyWavelets' name; the default (Daubechies) if null
+    } cases[] = {{3, 5, 256, 8},           {2, 2, 4096, 12},          {1, 3, 8, 3},
+                 {8, 80, 1024, 10, "sym"}, {5, 80, 1024, 10, "coif"}, {17, 300, 512, 9, "coif"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("size " + std::to_string(c.size));
-        const DumpRun run =
-            RunDumpProgram({"--order", QString::number(c.order), "--index",
-                            QString::number(c.index), "--size", QString::number(c.size), "--levels",
-                            QString::number(c.levels), "--png", "chart.png", "--force"},
-                           folder.path());
+        SCOPED_TRACE("size " + std::to_string(c.size) +
+                     (c.family ? std::string(" ") + c.family : ""));
+        QStringList arguments = {
+            "--index",  QString::number(c.index),  "--size", QString::number(c.size),
+            "--levels", QString::number(c.levels), "--png",  "chart.png",
+            "--force"};
+        if (c.family)
+            arguments << "--wavelet" << c.family + QString::number(c.order);
+        else
+            arguments << "--order" << QString::number(c.order);
+        const DumpRun run = RunDumpProgram(arguments, folder.path());
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
 
-        TWavelet1D wavelet;
-        wavelet.SetSize(c.size);
-        SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
+        std::vector<double> samples;
+        if (c.family) {
+            samples = StepSamples(c.family, c.order, c.index, c.size, c.levels);
+        } else {
+            TWavelet1D wavelet;
+            wavelet.SetSize(c.size);
+            SynthesiseAsTheViewerDoes(wavelet, c.order, c.index, c.levels);
+            samples = Elements(wavelet);
+        }
         TPlotChart& chart = *form.RC1;
         chart.SetScale1XRangeHigh(c.size);
         chart.ClearDisplayList();
-        AddCurveAsTheViewerDoes(chart, Elements(wavelet));
+        AddCurveAsTheViewerDoes(chart, samples);
         chart.FitVerticalRange(1, 5.0);
         chart.Redisplay();
         DeliverPendingEvents();
@@ -120,4 +148,29 @@ TEST(DumpPictures, SvgAndPngTakeTheSizeAskedFor) {
     QFile numbers(dir.filePath("wide.csv"));
     ASSERT_TRUE(numbers.open(QIODevice::ReadOnly));
     EXPECT_EQ(Lines(numbers.readAll()).size(), 257u);
+}
+
+// The SVG's title names the family and order as the Daubechies one does,
+// however the wavelet was named.
+TEST(DumpPictures, SvgTitleNamesTheFamily) {
+    const struct {
+        QStringList arguments;
+        const char* title;
+    } cases[] = {
+        {{"--wavelet", "sym8", "--index", "80"}, "Symlets order 8, coefficient 80"},
+        {{"--family", "coiflets", "--order", "5", "--index", "7"},
+         "Coiflets order 5, coefficient 7"},
+        {{"--wavelet", "haar", "--index", "3"}, "Daubechies order 1, coefficient 3"},
+        {{"--family", "daubechies", "--order", "4", "--index", "7"},
+         "Daubechies order 4, coefficient 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const DumpRun run = RunDumpProgram(QStringList(c.arguments) << "--svg"
+                                                                    << "-");
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("<title>" + QByteArray(c.title) + "</title>"))
+            << run.out.left(400).toStdString();
+        EXPECT_TRUE(run.out.contains("<polyline"));
+    }
 }

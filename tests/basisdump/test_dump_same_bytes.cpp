@@ -40,6 +40,21 @@ const Request kRequests[] = {
      "a6969bb16eaee788c665834ea3ffc4546f14e9ac8e97f761496c4cce5f2def9e"},
     {{"--order", "3", "--index", "5", "--svg", "-"},
      "50a8441468f93ad93a74dcb9944870529acffb630c6c0f86e95bc3bbdb476d4d"},
+    {{"--wavelet", "sym8", "--index", "37", "--exact"},
+     "d9b681bbba7997cf5537df2c707f51a03fd39e46b1617e1d7f4e05893e21e13d"},
+    {{"--family", "coiflets", "--order", "5", "--index", "7", "--size", "256", "--exact",
+      "--format", "json"},
+     "6f63a23fa222fdbddda60e06ec17b8daf53a98fbb48c3ab0ea03877b3f31b371"},
+    {{"--wavelet", "coif17", "--index", "500", "--exact"},
+     "35587bb8927c066870c29f66b98b1774c438c012706b03d07e99801066d4fac3"},
+    {{"--wavelet", "coif11", "--index", "3", "--size", "64", "--exact", "--format", "tsv"},
+     "b9dd3177de63114ac471ea08ae1354d5a1b87f68482e6d59e821774347247ff1"},
+    {{"--filters", "coif17", "--exact"},
+     "d2f5baf0f9dc29d4244f8c02d69ed5765c9ea9f860f684fb58aaeace6bdc1afe"},
+    {{"--filters", "30", "--family", "symlets", "--exact", "--format", "tsv"},
+     "7059a2e7890c67e8f744fc2b787606f9b58facef71c2365e93ddbdbbb2bbc27a"},
+    {{"--wavelet", "sym4", "--index", "5", "--svg", "-"},
+     "1914e5615409b89b32b4f6758e435bfda4971efab53a6134e812921bb195f488"},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/bin/sh
 # basisdump under valgrind, writing a PNG, an SVG and a CSV into a folder of
-# its own, which is removed afterwards. Exits 77 (skipped) without valgrind.
+# its own, which is removed afterwards, and a Symlet's numbers, which run on
+# the engine's step rather than the component. Exits 77 (skipped) without
+# valgrind.
 #   basisdump_session.sh <run_under_valgrind.sh> <basisdump>
 set -u
 run_under_valgrind=$1
@@ -12,6 +14,9 @@ trap 'rm -rf "$dir"' EXIT
   --png "$dir/basis.png" --svg "$dir/basis.svg" --output "$dir/basis.csv"
 status=$?
 [ "$status" -eq 0 ] || exit "$status"
+"$run_under_valgrind" "$basisdump" --wavelet sym8 --index 37 --size 256 --output "$dir/sym8.csv"
+status=$?
+[ "$status" -eq 0 ] || exit "$status"
 
 fail=0
 # PNG signature, an SVG root element, a header row and 1024 samples.
@@ -19,4 +24,5 @@ fail=0
   { echo "basis.png is no PNG"; fail=1; }
 grep -q '<svg' "$dir/basis.svg" || { echo "basis.svg has no <svg> element"; fail=1; }
 [ "$(wc -l <"$dir/basis.csv")" -eq 1025 ] || { echo "basis.csv does not hold a header and 1024 rows"; fail=1; }
+[ "$(wc -l <"$dir/sym8.csv")" -eq 257 ] || { echo "sym8.csv does not hold a header and 256 rows"; fail=1; }
 exit "$fail"
