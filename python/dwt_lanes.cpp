@@ -92,8 +92,8 @@ private:
 
 }  // namespace
 
-py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters, TDWTMode mode,
-                        int levels, int threads) {
+py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters,
+                        TDWTMode mode, int levels, int threads) {
     RequireLanes(values, axis);
     const int taps = filters.Taps();
     const py::ssize_t n = values.shape(axis);

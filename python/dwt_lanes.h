@@ -27,8 +27,8 @@ inline constexpr py::ssize_t kMaxDwtLength = py::ssize_t{1} << 30;
 // numpy.longdouble array) along `axis`: new C-contiguous arrays of the
 // shape of `values` but for their lengths along the axis. 0 levels give a
 // copy of the array alone.
-py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters, TDWTMode mode,
-                        int levels, int threads);
+py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters,
+                        TDWTMode mode, int levels, int threads);
 
 // The reconstruction from `coefficients`, [cA_n, cD_n, ..., cD_1], each a
 // numpy.longdouble array or None (zeros): a synthesis step per detail, an

@@ -155,9 +155,9 @@ def order_of(wavelet, name):
     transforms take the Daubechies filters only."""
     chosen = filter_of(wavelet, name)
     if chosen.family != "db":
-        raise ValueError(f"{name} must be a Daubechies wavelet (db{ORDERS[0]} ... db{ORDERS[-1]} or haar): the "
-                         f"component's transforms take no other, not {chosen.name!r}; Wavelet, wavedec, dwt and the "
-                         "other functions of PyWavelets' interface take it")
+        raise ValueError(f"{name} must be a Daubechies wavelet, db{ORDERS[0]} ... db{ORDERS[-1]} or haar, for the "
+                         f"component's transforms, not {chosen.name!r}; Wavelet, wavedec, dwt and the other "
+                         "functions of PyWavelets' interface take it")
     return chosen.order
 
 

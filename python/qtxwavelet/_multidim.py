@@ -81,10 +81,10 @@ def _analysed(band, wavelet, mode, axis, threads):
     array = real_array(band, "data", complex_too=True)
     dwt_length(array, axis, "data", shortest_signal(mode_name), mode_name)
     if array.dtype.kind == "c":
-        real, imaginary = (_core.dwt_axis_lanes(widened(part), axis, *chosen, mode_name, threads)
+        real, imaginary = (_core.dwt_axis_lanes(widened(part), axis, chosen.family, chosen.order, mode_name, threads)
                            for part in (array.real, array.imag))
         return _complex(real[0], imaginary[0]), _complex(real[1], imaginary[1])
-    return _core.dwt_axis_lanes(widened(array), axis, *chosen, mode_name, threads)
+    return _core.dwt_axis_lanes(widened(array), axis, chosen.family, chosen.order, mode_name, threads)
 
 
 def _synthesised(approximation, detail, wavelet, mode, axis, threads):
@@ -101,7 +101,7 @@ def _synthesised(approximation, detail, wavelet, mode, axis, threads):
         return _complex(_synthesised(real[0], real[1], wavelet, mode_name, axis, threads),
                         _synthesised(imaginary[0], imaginary[1], wavelet, mode_name, axis, threads))
     first, second = (None if p is None else widened(p) for p in parts)
-    return _core.idwt_axis_lanes(first, second, axis, *chosen, mode_name, threads)
+    return _core.idwt_axis_lanes(first, second, axis, chosen.family, chosen.order, mode_name, threads)
 
 
 def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetric", axes: AxesSpec = None,

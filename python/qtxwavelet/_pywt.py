@@ -400,7 +400,8 @@ def _decomposed(data, wavelet, mode, level, axis, threads, function):
     threads_value = thread_count(threads)
 
     def run(part):
-        return _core.wavedec_lanes(widened(part), axis_value, *chosen, mode_name, count, threads_value)
+        return _core.wavedec_lanes(widened(part), axis_value, chosen.family, chosen.order, mode_name, count,
+                                   threads_value)
 
     if array.dtype.kind == "c":
         return [_complex(r, i) for r, i in zip(run(array.real), run(array.imag))]
@@ -547,8 +548,8 @@ def _reconstructed(parts, axis, chosen, mode, threads):
             joined = np.concatenate(pieces, axis=axis)
             return _core.transform_lanes(joined, axis, "waverec", chosen.order, "wrap", len(parts) - 1, True, True,
                                          thread_count(threads))
-    return _core.waverec_lanes([None if p is None else widened(p) for p in parts], axis, *chosen, mode,
-                               thread_count(threads))
+    return _core.waverec_lanes([None if p is None else widened(p) for p in parts], axis, chosen.family, chosen.order,
+                               mode, thread_count(threads))
 
 
 def pad(x: npt.ArrayLike, pad_widths: Union[int, Sequence[int], Sequence[Sequence[int]], npt.ArrayLike],
