@@ -39,8 +39,7 @@ _TRAITS = {"db": ("asymmetric", lambda n: n, lambda n: 0),
 
 
 class Wavelet:
-    """An orthogonal wavelet as PyWavelets describes it: Wavelet('db4'), Wavelet('sym8'), Wavelet('coif5'),
-    Wavelet('haar').
+    """An orthogonal wavelet as PyWavelets describes it: Wavelet('db4'), 'sym8', 'coif5' or 'haar'.
 
     The filters are read-only numpy.longdouble arrays in PyWavelets' tap
     order, the engine's tables (docs/filters.md): rec_lo is the scaling

@@ -152,7 +152,10 @@ def test_bad_arguments_raise_their_documented_error(call, error, expected):
     lambda: _core.transform_lanes(np.zeros(4, np.longdouble), 0, "forward", 31, "wrap", 1, False, False, 0),
     lambda: _core.basis(2, 5, 4, 1, "wrap"),
     lambda: _core.Wavelet1D(2, 4, "periodization", ""),
-], ids=["dtype", "order", "index", "mode"])
+    lambda: _core.wavedec_lanes(np.zeros(4, np.longdouble), 0, "bior", 1, "zero", 1, 0),
+    lambda: _core.dwt_axis_lanes(np.zeros(4, np.longdouble), 0, "sym", 1, "zero", 0),
+    lambda: _core.family_filters("coif", 18),
+], ids=["dtype", "order", "index", "mode", "family", "family order", "family filters"])
 def test_the_package_checks_and_core_only_asserts(call):
     # what the package hands on already holds, so a breach is its own fault
     with pytest.raises(RuntimeError, match="^qtxwavelet._core: broken precondition: "):
