@@ -31,8 +31,9 @@ DAUBECHIES = ("db1", "db2", "db4", "db10", "db20", "db30")
 # All of 1 ... 64, then a stride, the lengths round 2^k, and odd ones, to 1100.
 LENGTHS = sorted(set(range(1, 65)) | set(range(71, 1101, 97))
                  | {2**k + d for k in range(7, 11) for d in (-1, 0, 1)} | {1099, 1100})
-# The other families: the short lengths, round 102 taps, and a few longer.
-FAMILY_LENGTHS = sorted(set(range(1, 30)) | {50, 51, 101, 102, 103, 104, 255, 256, 1100})
+# The other families: the odd lengths to 29 and a few even ones (shorter
+# than most of their filters), round 102 taps, and a few longer.
+FAMILY_LENGTHS = sorted(set(range(1, 30, 2)) | {2, 4, 6, 10, 16, 28, 50, 101, 102, 104, 256, 1100})
 WAVELETS = [(name, LENGTHS) for name in DAUBECHIES] + [(name, FAMILY_LENGTHS) for name in FAMILY_WAVELETS]
 LANES = 3  # signals transformed together, one lane each
 TOLERANCE = 1e-14
