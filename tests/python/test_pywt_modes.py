@@ -174,10 +174,12 @@ def test_modes_and_lengths_are_pywavelets():
             warnings.simplefilter("ignore", DeprecationWarning)
             assert number == pywt.Modes.from_object(old)
     for length in (1, 2, 3, 7, 8, 1000, 1001):
-        for taps in (1, 2, 3, 8, 60, 61, pywt.Wavelet("db5"), 10.0):
+        for taps in (1, 2, 3, 8, 60, 61, pywt.Wavelet("db5"), 10.0, pywt.Wavelet("sym7"), pywt.Wavelet("coif17")):
             for mode in pywt.Modes.modes:
                 assert qtxwavelet.dwt_coeff_len(length, taps, mode) == pywt.dwt_coeff_len(length, taps, mode)
     assert qtxwavelet.dwt_coeff_len(9, "db7", "zero") == pywt.dwt_coeff_len(9, 14, "zero")
+    assert qtxwavelet.dwt_coeff_len(9, "sym5", "zero") == pywt.dwt_coeff_len(9, 10, "zero")
+    assert qtxwavelet.dwt_coeff_len(9, qtxwavelet.Wavelet("coif3"), "smooth") == pywt.dwt_coeff_len(9, 18, "smooth")
     assert qtxwavelet.dwt_max_level(16, 10.0) == pywt.dwt_max_level(16, 10.0) == 0
     assert qtxwavelet.dwt_max_level(1000, 7.0) == pywt.dwt_max_level(1000, 7.0)
 
