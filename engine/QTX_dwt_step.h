@@ -33,7 +33,15 @@
 // pairs, spans of the lengths above, a signal of at least one sample (two
 // for dwmReflect and dwmAntireflect, whose mirror needs a second sample).
 // std::bad_alloc, for the extended copy, leaves the outputs untouched.
+//
+// A step can also be asked for a range of its outputs, into the whole
+// step's spans, with scratch the caller keeps: each output is a sum of its
+// own, formed as the whole step forms it, so threads that share a step's
+// outputs out between them give the whole step's bits, and a worker that
+// keeps one DwtScratch for its levels and lanes maps and faults in its slots
+// once.
 
+#include <memory>
 #include <span>
 
 #include "QTX_extended.h"
@@ -54,6 +62,41 @@ void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> low
 void DwtSynthesis(std::span<const Extended> approximations, std::span<const Extended> details,
                   std::span<const Extended> lowPass, std::span<const Extended> highPass,
                   TDWTMode mode, std::span<Extended> signal);
+
+class StepScratch;
+
+// The slots a step copies its input into, kept from one step to the next.
+// One per thread: steps that share one must not run at the same time.
+class DwtScratch {
+public:
+    DwtScratch();
+    ~DwtScratch();
+    DwtScratch(const DwtScratch&) = delete;
+    DwtScratch& operator=(const DwtScratch&) = delete;
+
+private:
+    friend struct DwtScratchAccess;
+    std::unique_ptr<StepScratch> slots_;
+};
+
+// Coefficients first ... last-1 of the analysis step (0 <= first <= last <=
+// the count), of both kinds; the spans are the whole step's, and the other
+// coefficients are left as they are. Any range; the kernel computes
+// coefficients two by two, so ranges from even positions run fastest.
+void DwtAnalysis(std::span<const Extended> signal, std::span<const Extended> lowPass,
+                 std::span<const Extended> highPass, TDWTMode mode,
+                 std::span<Extended> approximations, std::span<Extended> details, int first,
+                 int last, DwtScratch& scratch);
+
+// Samples first ... last-1 of the synthesis step's signal (0 <= first <=
+// last <= its length), the others left as they are. The kernel computes
+// samples two by two; a range from an even position to an even one (or to
+// the end) computes no sample twice, except in dwmPeriodization of an order
+// N with N - 1 odd, whose samples come out turned by N - 1 places.
+void DwtSynthesis(std::span<const Extended> approximations, std::span<const Extended> details,
+                  std::span<const Extended> lowPass, std::span<const Extended> highPass,
+                  TDWTMode mode, std::span<Extended> signal, int first, int last,
+                  DwtScratch& scratch);
 
 // The signal extended by `mode`: extended[t] is sample t - before, as the
 // analysis step sees it (PyWavelets' pad). extended.size() - before -

@@ -36,9 +36,9 @@ int WorkerCount(int threads, py::ssize_t lanes, std::int64_t products) {
         1, std::min<std::int64_t>({threads, lanes, products / kMinWorkerProducts})));
 }
 
-void LaneTeam::RunOne(const std::function<void()>& worker) noexcept {
+void LaneTeam::RunOne(const std::function<void(int)>& worker, int index) noexcept {
     try {
-        worker();
+        worker(index);
     } catch (...) {
         const std::lock_guard lock(failureLock_);
         if (!failure_) failure_ = std::current_exception();
@@ -47,21 +47,42 @@ void LaneTeam::RunOne(const std::function<void()>& worker) noexcept {
 }
 
 void LaneTeam::Run(int workers, const std::function<void()>& worker) {
+    Run(
+        workers, [&worker](int) { worker(); }, [](int) {});
+}
+
+void LaneTeam::Run(int workers, const std::function<void(int)>& worker,
+                   const std::function<void(int)>& prepare) {
     if (lanes_ == 0) return;
     {
         const ReleasedGil nogil;
         std::vector<std::thread> helpers;
         for (int i = 1; i < workers; ++i) {
             try {
-                helpers.emplace_back([this, &worker] { RunOne(worker); });
+                helpers.emplace_back([this, &worker, i] { RunOne(worker, i); });
             } catch (const std::system_error&) {
                 break;  // fewer threads: the lanes wait for the others
             }
         }
-        RunOne(worker);
+        const int started = static_cast<int>(helpers.size()) + 1;
+        try {
+            prepare(started);
+        } catch (...) {
+            const std::lock_guard lock(failureLock_);
+            if (!failure_) failure_ = std::current_exception();
+            failed_ = true;
+        }
+        started_.store(started, std::memory_order_release);
+        started_.notify_all();
+        RunOne(worker, 0);
         for (std::thread& helper : helpers) helper.join();
     }
     if (failure_) std::rethrow_exception(failure_);
+}
+
+int LaneTeam::Started() const {
+    started_.wait(0, std::memory_order_acquire);
+    return started_.load(std::memory_order_acquire);
 }
 
 }  // namespace qtxpy

@@ -70,12 +70,27 @@ public:
     // exception any of them threw, if one did.
     void Run(int workers, const std::function<void()>& worker);
 
+    // The same with each worker's index, 0 for the calling thread. Once
+    // every helper has been started, and before Started() answers,
+    // prepare(started) runs on the calling thread with the number of
+    // workers that run.
+    void Run(int workers, const std::function<void(int index)>& worker,
+             const std::function<void(int started)>& prepare);
+
+    // The number of workers that run; waits until every helper has been
+    // started. Only from within a worker.
+    int Started() const;
+
+    // Whether a worker has failed.
+    bool Failed() const { return failed_; }
+
 private:
-    void RunOne(const std::function<void()>& worker) noexcept;
+    void RunOne(const std::function<void(int)>& worker, int index) noexcept;
 
     py::ssize_t lanes_;
     std::atomic<py::ssize_t> next_{0};
     std::atomic<bool> failed_{false};
+    std::atomic<int> started_{0};
     std::mutex failureLock_;
     std::exception_ptr failure_;
 };

@@ -65,6 +65,16 @@ void CheckFilterPair(std::span<const Extended> lowPass, std::span<const Extended
 void FillFilterStream(std::span<const Extended> lowPass, std::span<const Extended> highPass,
                       bool inverse, FilterPair* stream);
 
+// Slots 2t and 2t+1 get evens[t] and odds[t], t < count, as 80-bit values
+// (their bytes, as LoadValues copies them).
+inline void LoadInterleavedValues(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                                  int count) {
+    for (int t = 0; t < count; ++t) {
+        std::memcpy(static_cast<void*>(&cells[2 * t]), &evens[t], sizeof(Extended));
+        std::memcpy(static_cast<void*>(&cells[2 * t + 1]), &odds[t], sizeof(Extended));
+    }
+}
+
 // Copies inputs first ... last-1 of the stretch into the scratch as 80-bit
 // values (for the inverse step interleaving its halves: input t is the
 // pair of samples 2t and 2t+1 of the scratch, t < length/2). Copies the
@@ -76,17 +86,17 @@ inline void LoadValues(const Extended* data, ScratchSlot* cells, int length, boo
                     static_cast<std::size_t>(last - first) * sizeof(Extended));
         return;
     }
-    const int half = length / 2;
-    for (int t = first; t < last; ++t) {
-        std::memcpy(static_cast<void*>(&cells[2 * t]), &data[t], sizeof(Extended));
-        std::memcpy(static_cast<void*>(&cells[2 * t + 1]), &data[half + t], sizeof(Extended));
-    }
+    LoadInterleavedValues(data + first, data + length / 2 + first, cells + 2 * first, last - first);
 }
 
 // The same inputs as LoadValues, as double pairs. Returns false, leaving
 // the scratch partly written, if some value has no exact pair.
 bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
                int last);
+
+// The same as LoadInterleavedValues, as double pairs; false as LoadPairs.
+bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                          int count);
 
 // Turns values[first ... last-1] into their exact double pairs in place
 // (each cell then holds hi, lo), if every one of them has one; says whether

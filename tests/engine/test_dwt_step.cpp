@@ -14,6 +14,7 @@
 
 #include "QTX_dwt_step.h"
 #include "QTX_wavelet.h"
+#include "bit_assertions.h"
 #include "hex.h"
 #include "wide_value.h"
 
@@ -137,6 +138,88 @@ TEST(DwtStep, ExtendsAsEachModeSays) {
             EXPECT_EQ(Wide(extended[static_cast<std::size_t>(t)]), c.expected[t])
                 << QTX::MemberName(c.mode) << " slot " << t;
     }
+}
+
+// A step's outputs shared out in ranges, cut anywhere (odd places, a range
+// of one, an empty one), give the whole step's bits and touch nothing
+// outside their range, in every mode, periodization's turned outputs and
+// the short signals whose extension goes round several times among them.
+// One scratch serves every range, grown and shrunk; one signal holds a
+// value no double pair holds, beside the edge that the modes mirror.
+TEST(DwtStep, RangesOfOutputsGiveTheWholeStepsBits) {
+    std::mt19937_64 rng(23);
+    const Extended sentinel = Narrowed(7.0L);
+    QTX::DwtScratch scratch;
+    const auto cuts = [&rng](int total) {
+        std::vector<int> at{0, total};
+        const int inner = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int i = 0; i < inner; ++i)
+            at.push_back(std::uniform_int_distribution<int>(0, total)(rng));
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    // Each range into outputs that hold only the sentinel before.
+    const auto check = [&](const std::vector<Extended>& whole, const std::vector<int>& at,
+                           const auto& computeRange, const std::string& what) {
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+            std::vector<Extended> part(whole.size(), sentinel);
+            computeRange(part, at[i], at[i + 1]);
+            std::vector<Extended> want(whole.size(), sentinel);
+            std::copy(whole.begin() + at[i], whole.begin() + at[i + 1], want.begin() + at[i]);
+            ASSERT_TRUE(SameBits(std::span<const Extended>(want), part))
+                << what << ", range " << at[i] << " ... " << at[i + 1];
+        }
+    };
+    for (const int order : {1, 2, 3, 4, 17, 30}) {
+        TWavelet1D wavelet;
+        wavelet.SetOrder(order);
+        const int taps = 2 * order;
+        const auto lo = wavelet.LowPass();
+        const auto hi = wavelet.HighPass();
+        for (const TDWTMode mode : kModes) {
+            for (const int length : {2, 3, 5, 8, 17, 63, 130, 301}) {
+                std::vector<Extended> x = RandomSignal(rng, length);
+                if (length == 17) x[1] = Narrowed(0x1p2000L);
+                const std::string where = "order " + std::to_string(order) + " mode " +
+                                          QTX::MemberName(mode) + " length " +
+                                          std::to_string(length);
+                const int count = QTX::DwtCoefficientCount(length, taps, mode);
+                std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
+                QTX::DwtAnalysis(x, lo, hi, mode, a, d);
+                const std::vector<int> at = cuts(count);
+                check(
+                    a, at,
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        std::vector<Extended> other(a.size());
+                        QTX::DwtAnalysis(x, lo, hi, mode, part, other, first, last, scratch);
+                    },
+                    where + " approximations");
+                check(
+                    d, at,
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        std::vector<Extended> other(a.size());
+                        QTX::DwtAnalysis(x, lo, hi, mode, other, part, first, last, scratch);
+                    },
+                    where + " details");
+
+                std::vector<Extended> y(
+                    static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                QTX::DwtSynthesis(a, d, lo, hi, mode, y);
+                check(
+                    y, cuts(static_cast<int>(y.size())),
+                    [&](std::vector<Extended>& part, int first, int last) {
+                        QTX::DwtSynthesis(a, d, lo, hi, mode, part, first, last, scratch);
+                    },
+                    where + " synthesis");
+            }
+        }
+    }
+    TWavelet1D wavelet;
+    std::vector<Extended> a(4), d(4);
+    const std::vector<Extended> x = RandomSignal(rng, 8);
+    EXPECT_THROW(QTX::DwtAnalysis(x, wavelet.LowPass(), wavelet.HighPass(), dwmPeriodization, a, d,
+                                  3, 5, scratch),
+                 std::invalid_argument);
 }
 
 TEST(DwtStep, RefusesWhatItCannotComputeAndTouchesNothing) {

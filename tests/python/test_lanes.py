@@ -97,6 +97,33 @@ def test_long_lanes_split_by_the_engine_keep_their_bits():
         assert first_difference(qtxwavelet.inverse(one, 10, threads=threads), qtxwavelet.inverse(one, 10, threads=1)) is None
 
 
+LONG_LANE_CASES = [("db4", "symmetric"), ("db2", "periodization"), ("db3", "antireflect"), ("db10", "smooth")]
+
+
+@pytest.mark.filterwarnings("ignore:Level value")
+@pytest.mark.parametrize("wavelet,mode", LONG_LANE_CASES)
+def test_a_long_lane_shared_out_over_threads_keeps_its_bits(wavelet, mode):
+    """Fewer lanes than threads, or a last round that would leave threads
+    idle, are shared out step by step; the bits stay those of one thread, in
+    one piece or strided (gathered and scattered in shares)."""
+    rng = np.random.default_rng(8)
+    long = rng.standard_normal(2 * 100_003 + 1).astype(np.longdouble)
+    several = rng.standard_normal((5, 40_001)).astype(np.longdouble)
+    arrays = {"one lane": (long[:100_003], -1), "one strided lane": (long[::2], -1),
+              "five lanes, axis first": (several.T, 0)}
+    for what, (x, axis) in arrays.items():
+        coefficients = qtxwavelet.wavedec(x, wavelet, mode, axis=axis, threads=1)
+        back = qtxwavelet.waverec(coefficients, wavelet, mode, axis=axis, threads=1)
+        strided = [c[..., ::-1].copy()[..., ::-1] if axis == -1 else c for c in coefficients]
+        for threads in (2, 3, 0):
+            got = qtxwavelet.wavedec(x, wavelet, mode, axis=axis, threads=threads)
+            for level, (a, b) in enumerate(zip(got, coefficients)):
+                assert first_difference(a.ravel(), b.ravel()) is None, (what, threads, level)
+            for parts in (coefficients, strided):
+                assert first_difference(qtxwavelet.waverec(parts, wavelet, mode, axis=axis, threads=threads).ravel(),
+                                        back.ravel()) is None, (what, threads)
+
+
 def test_arrays_without_lanes_and_lanes_of_one():
     assert qtxwavelet.forward(np.zeros((0, 8)), 2).shape == (0, 8)
     x = np.arange(5.0).reshape(5, 1)

@@ -241,6 +241,12 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
     return true;
 }
 
+bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                          int count) {
+    LoadInterleavedValues(evens, odds, cells, count);
+    return true;
+}
+
 bool PairUpInPlace(Extended*, int, int) { return true; }
 
 void PairsToValuesInPlace(void*, int, int) {}

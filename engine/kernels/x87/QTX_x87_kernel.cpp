@@ -69,12 +69,19 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
             Split(data[i], cells[i].pair);
         }
     } else {
-        const int half = length / 2;
-        for (int t = first; t < last; ++t) {
-            exact &= FitsDoublePair(data[t]) & FitsDoublePair(data[half + t]);
-            Split(data[t], cells[2 * t].pair);
-            Split(data[half + t], cells[2 * t + 1].pair);
-        }
+        exact = LoadInterleavedPairs(data + first, data + length / 2 + first, cells + 2 * first,
+                                     last - first);
+    }
+    return exact;
+}
+
+bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                          int count) {
+    bool exact = true;
+    for (int t = 0; t < count; ++t) {
+        exact &= FitsDoublePair(evens[t]) & FitsDoublePair(odds[t]);
+        Split(evens[t], cells[2 * t].pair);
+        Split(odds[t], cells[2 * t + 1].pair);
     }
     return exact;
 }
