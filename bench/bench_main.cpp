@@ -19,6 +19,7 @@
 #include "QTX_block_team.h"
 #include "application.h"
 #include "capacity_bench.h"
+#include "filter_length_bench.h"
 #include "median_table.h"
 #include "picture_bench.h"
 #include "team_times_bench.h"
@@ -312,6 +313,7 @@ int main(int argc, char** argv) {
     RegisterTransformBenchmarks();
     RegisterThresholdBenchmarks();
     RegisterPictureBenchmarks();
+    RegisterFilterLengthBenchmarks();
 
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
@@ -341,6 +343,7 @@ int main(int argc, char** argv) {
         PrintTeamTimes();
     }
     PrintThresholdTable(medians);
+    PrintFilterLengthTable(medians);
     PrintPeakMemory();
     PrintPictureTable();
     PrintHeadlineRows(medians, work);

@@ -14,15 +14,22 @@ below the filter's length too, with a warning), two random lanes:
   max |x| (PyWavelets computes in double precision; where 'smooth' and
   'antireflect' extend past the signal, what the steps read can exceed
   max |x|);
+- vs PyWavelets, own scale: the same differences relative to the larger of
+  max |x| and the largest |coefficient| of the decomposition, the scale of
+  the double rounding PyWavelets' own results carry;
 - round trip: the largest |waverec(wavedec(x)) - x| in 80-bit units of
-  max |x|;
+  max |x|, and in units of the larger of max |x| and the largest
+  |coefficient| (own scale);
 - growth: the largest |coefficient| / max |x|, the scale of the two columns
   before ('smooth' and 'antireflect' extrapolate past the edges, and at
   depths past dwt_max_level their coefficients outgrow the signal, by
   10^4 and more: their errors grow with them);
 - reference: the largest distance of each analysis and synthesis step from
   the plain definition in numpy.longdouble (tests/python/pywt_reference.py),
-  in 80-bit units of that output's sum of |terms|.
+  in 80-bit units of that output's sum of |terms|;
+- PyWavelets: the same distance of PyWavelets' step over the same samples
+  (rounded to double), in double units: where the first column is large,
+  this shows the difference is PyWavelets' own rounding.
 
 A step over a single sample in 'reflect' or 'antireflect' never returns in
 PyWavelets 1.1.1 (and raises a ValueError here): those cases are skipped and
@@ -49,6 +56,7 @@ LENGTHS = sorted(set(range(1, 101)) | set(range(101, 1101, 17))
                  | {2**k + d for k in range(7, 11) for d in (-1, 0, 1)} | {1099, 1100})
 LANES = 2
 EPS = float(np.finfo(np.longdouble).eps)
+DOUBLE_EPS = float(np.finfo(np.float64).eps)
 TINY = np.finfo(np.longdouble).tiny
 MIRRORS = ("reflect", "antireflect")
 
@@ -61,13 +69,13 @@ def stretches(length, taps, mode, depth):
     return result
 
 
-def units(ours, reference, size):
-    return float(np.max(np.abs(ours - reference) / (np.longdouble(EPS) * np.maximum(size, TINY)), initial=0))
+def units(ours, reference, size, eps=EPS):
+    return float(np.max(np.abs(ours - reference) / (np.longdouble(eps) * np.maximum(size, TINY)), initial=0))
 
 
 def sweep(mode):
     cases = skipped = 0
-    versus = trip = reference = growth = 0.0
+    versus = scaled = trip = own_trip = double_steps = reference = growth = 0.0
     for order in ORDERS:
         name, taps = f"db{order}", 2 * order
         low, high = qtxwavelet.filters(order)
@@ -83,13 +91,18 @@ def sweep(mode):
                 cases += 1
                 ours = qtxwavelet.wavedec(wide, name, mode, depth)
                 theirs = pywt.wavedec(x, name, mode, level=depth)
-                for a, b in zip(ours, theirs):
-                    versus = max(versus, float(np.max(np.abs(a - b), initial=0)) / scale)
+                largest = max(float(np.max(np.abs(c), initial=0)) for c in theirs)
+                pairs = list(zip(ours, theirs))
+                pairs.append((qtxwavelet.waverec(theirs, name, mode), pywt.waverec(theirs, name, mode)))
+                for a, b in pairs:
+                    difference = float(np.max(np.abs(a - b), initial=0))
+                    versus = max(versus, difference / scale)
+                    scaled = max(scaled, difference / max(scale, largest))
+                for a in ours:
                     growth = max(growth, float(np.max(np.abs(a), initial=0)) / scale)
-                versus = max(versus, float(np.max(np.abs(qtxwavelet.waverec(theirs, name, mode)
-                                                         - pywt.waverec(theirs, name, mode)))) / scale)
                 back = qtxwavelet.waverec(ours, name, mode)[:, :length]
                 trip = max(trip, float(np.max(np.abs(back - wide))) / (EPS * scale))
+                own_trip = max(own_trip, float(np.max(np.abs(back - wide))) / (EPS * max(scale, largest)))
             # Every step of the deepest decomposition, and its inverse,
             # against the definition, lane by lane.
             depth = deepest
@@ -106,8 +119,12 @@ def sweep(mode):
                     x_ref, x_size = synthesis(a[lane], d[lane], low, high, mode)
                     reference = max(reference, units(a[lane], a_ref, a_size), units(d[lane], d_ref, d_size),
                                     units(back[lane], x_ref, x_size))
+                    # PyWavelets' step over the same samples in double.
+                    a_pywt, d_pywt = pywt.dwt(approximation[lane].astype(float), name, mode)
+                    double_steps = max(double_steps, units(a_pywt, a_ref, a_size, DOUBLE_EPS),
+                                 units(d_pywt, d_ref, d_size, DOUBLE_EPS))
                 approximation = a
-    return cases, skipped, versus, trip, growth, reference
+    return cases, skipped, versus, scaled, trip, own_trip, growth, reference, double_steps
 
 
 def main():
@@ -115,13 +132,17 @@ def main():
     print(f"orders {', '.join(f'db{n}' for n in ORDERS)}; {len(LENGTHS)} lengths from 1 to 1100; "
           f"depths 1 ... dwt_max_level + 2; {LANES} lanes each\n")
     heads = [("mode", "", 14), ("cases", "", 6), ("skipped", "", 8), ("vs PyWavelets", "/ max|x|", 14),
-             ("round trip", "ulps, max|x|", 13), ("growth", "max|c|/max|x|", 14), ("reference", "ulps, |terms|", 14)]
+             ("own scale", "/ max|x|,|c|", 13), ("round trip", "ulps, max|x|", 13),
+             ("own scale", "ulps, |x|,|c|", 13), ("growth", "max|c|/max|x|", 14), ("reference", "ulps, |terms|", 14),
+             ("PyWavelets", "double ulps", 11)]
     for row in (0, 1):
         print("  ".join(f"{head[row]:{'<' if i == 0 else '>'}{head[2]}}" for i, head in enumerate(heads)))
     start = time.perf_counter()
     for mode in pywt.Modes.modes:
-        cases, skipped, versus, trip, growth, reference = sweep(mode)
-        print(f"{mode:14}  {cases:6d}  {skipped:8d}  {versus:14.2e}  {trip:13.1f}  {growth:14.3g}  {reference:14.2f}")
+        cases, skipped, versus, scaled, trip, own_trip, growth, reference, double_steps = sweep(mode)
+        print(f"{mode:14}  {cases:6d}  {skipped:8d}  {versus:14.2e}  {scaled:13.2e}  {trip:13.1f}  {own_trip:13.1f}"
+              f"  {growth:14.3g}"
+              f"  {reference:14.2f}  {double_steps:11.2f}")
     print(f"\n{time.perf_counter() - start:.0f} s")
 
 

@@ -29,7 +29,7 @@
 // on the component's kernels, on the calling thread, under the exact x87
 // control word whatever the caller set.
 //
-// Errors are std::invalid_argument: filters of 2 ... 60 taps in matching
+// Errors are std::invalid_argument: filters of 2 ... 102 taps in matching
 // pairs, spans of the lengths above, a signal of at least one sample (two
 // for dwmReflect and dwmAntireflect, whose mirror needs a second sample).
 // std::bad_alloc, for the extended copy, leaves the outputs untouched.

@@ -4,7 +4,9 @@
 // them: forward over data[0 ... size-1], then the first half, and so on;
 // inverse over the first 2, 4, ... values up to the whole. The steps long
 // enough to share run as one team (SharedSteps), the others alone on the
-// calling thread; every step has the bits of TransformStepFast.
+// calling thread; every step has the bits of TransformStepFast, and takes
+// the filters it takes (2 ... kMaxTaps taps, an even number, in matching
+// pairs).
 //
 // Memory: forward, the first step claims the scratch array of `size`
 // values before anything runs. Inverse, the largest array is tried first;

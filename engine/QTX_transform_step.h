@@ -25,7 +25,9 @@
 namespace QTX {
 
 // Transforms data[0 ... length-1] in place. length is a power of two; 1 or
-// less does nothing. lowPass and highPass hold the same even number of taps.
+// less does nothing. lowPass and highPass hold the same even number of taps,
+// 2 ... kMaxTaps (102); other filters are refused with std::invalid_argument
+// before anything changes.
 // The one scratch array of `length` values (taken from `scratch` if given,
 // which keeps it for the next step) is had before data is touched, so
 // std::bad_alloc leaves data as it was. The bits do not depend on `sharing`.

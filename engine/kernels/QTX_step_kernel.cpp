@@ -12,8 +12,9 @@ void CheckFilterPair(std::span<const Extended> lowPass, std::span<const Extended
     const std::size_t taps = lowPass.size();
     if (taps < 2 || taps > static_cast<std::size_t>(kMaxTaps) || taps % 2 != 0 ||
         highPass.size() != taps)
-        throw std::invalid_argument(std::string(caller) +
-                                    "filters of 2 ... 60 taps in matching pairs expected");
+        throw std::invalid_argument(std::string(caller) + "filters of 2 ... " +
+                                    std::to_string(kMaxTaps) +
+                                    " taps, an even number, in matching pairs expected");
 }
 
 void FillFilterStream(std::span<const Extended> lowPass, std::span<const Extended> highPass,

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <span>
 
+#include "QTX_coiflets.h"
 #include "QTX_daubechies.h"
 #include "QTX_extended.h"
 #include "QTX_extended_layout.h"
@@ -40,7 +41,12 @@ struct FilterPair {
     Extended b;
 };
 
-inline constexpr int kMaxTaps = 2 * kMaxDaubechiesOrder;
+// The longest filter of the families the steps take: a Coiflet of order 17
+// has 102 taps (Daubechies filters end at 60, Symlets too). Every array
+// sized by it, and the portable kernel's headroom (kProductPlace there),
+// follow from this one number.
+inline constexpr int kMaxTaps = 102;
+static_assert(kMaxTaps == 6 * kMaxCoifletOrder && kMaxTaps >= 2 * kMaxDaubechiesOrder);
 
 // Byte strides of the kernel: one sample slot, one filter pair. The filter
 // stream is addressed with the sample offset scaled by 2.
@@ -54,7 +60,8 @@ constexpr std::size_t StepScratchBytes(int length) {
 }
 
 // Throws std::invalid_argument, its message `caller` followed by what is
-// expected, unless the filters are 2 ... kMaxTaps taps in matching pairs.
+// expected, unless the filters are 2 ... kMaxTaps taps, an even number, in
+// matching pairs.
 void CheckFilterPair(std::span<const Extended> lowPass, std::span<const Extended> highPass,
                      const char* caller);
 

@@ -38,8 +38,8 @@ struct PlannedStep {
     bool splitPays = false;
 };
 
-// Throws std::invalid_argument unless the filters are 2 ... 60 taps in
-// matching pairs.
+// Throws std::invalid_argument unless the filters are 2 ... kMaxTaps taps,
+// an even number, in matching pairs.
 void CheckFilters(const StepRequest& r);
 
 void Plan(const StepRequest& r, PlannedStep& step);

@@ -1,7 +1,8 @@
 // Hostile calls on TWavelet1D: one table row per call, each with its exact
 // outcome and a check that nothing else changed; then values that are not
 // finite or leave the double range, which the component carries without
-// error (NaN and infinities by IEEE rules, ±inf when narrowing overflows).
+// error (NaN and infinities by IEEE rules, ±inf when narrowing overflows);
+// and filter pairs the steps cannot take.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,17 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "QTX_dwt_step.h"
+#include "QTX_step_scratch.h"
+#include "QTX_transform_levels.h"
+#include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "hex.h"
+#include "synthetic_filters.h"
 #include "viewer_sequence.h"
 #include "wide_value.h"
 
@@ -225,6 +232,67 @@ TEST(BadInput, ModeOutsideTheEnumerationStepsLikeWrap) {
         SCOPED_TRACE(mode);
         for (bool inverse : {false, true})
             EXPECT_TRUE(run(static_cast<TWLSigExtMode>(mode), inverse) == run(wseWrap, inverse));
+    }
+}
+
+// ------------------------------------------------------- filter pairs
+
+// The steps take 2 ... 102 taps, an even number, low-pass and high-pass of
+// one length; anything else is refused with the rule, and no step touches
+// its data. The longest and the shortest go through.
+TEST(BadFilters, EveryStepRefusesWhatItCannotTakeAndTouchesNothing) {
+    struct Case {
+        const char* what;
+        int lowTaps;
+        int highTaps;
+    };
+    const Case refused[] = {
+        {"104 taps", 104, 104},    {"103 taps", 103, 103}, {"101 taps", 101, 101},
+        {"3 taps", 3, 3},          {"1 tap", 1, 1},        {"no taps", 0, 0},
+        {"102 and 100", 102, 100}, {"2 and 4", 2, 4},
+    };
+    const std::string rule =
+        "filters of 2 ... 102 taps, an even number, in matching pairs expected";
+    constexpr int kLength = 256;
+    const std::vector<Extended> original(kLength, 0.5L);
+    const auto expectRefused = [&](const std::string& expected, const char* what, auto&& call) {
+        try {
+            call();
+            ADD_FAILURE() << what << " accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), expected) << what;
+        }
+    };
+    for (const Case& c : refused) {
+        const std::vector<Extended> low = SyntheticFilters(c.lowTaps).low;
+        const std::vector<Extended> high = SyntheticFilters(c.highTaps).high;
+        std::vector<Extended> data = original;
+        QTX::StepScratch scratch;
+        for (const bool inverse : {false, true}) {
+            expectRefused("TransformStepFast: " + rule, c.what, [&] {
+                QTX::TransformStepFast(data.data(), kLength, low, high, wseWrap, inverse,
+                                       {0, 1, 1});
+            });
+            expectRefused("TransformStepFast: " + rule, c.what, [&] {
+                QTX::TransformLevelsFast(data.data(), kLength, 3, inverse, low, high, wseWrap,
+                                         {0, 1, 1}, scratch);
+            });
+        }
+        std::vector<Extended> a(200, 0.25L), d(200, 0.25L), back(kLength, 0.25L);
+        expectRefused(rule, c.what, [&] { QTX::DwtAnalysis(data, low, high, dwmSymmetric, a, d); });
+        expectRefused(rule, c.what,
+                      [&] { QTX::DwtSynthesis(a, d, low, high, dwmSymmetric, back); });
+        EXPECT_TRUE(Snapshot::Bytes(data) == Snapshot::Bytes(original)) << c.what;
+        EXPECT_TRUE(Snapshot::Bytes(a) == Snapshot::Bytes(std::vector<Extended>(200, 0.25L)))
+            << c.what;
+        EXPECT_TRUE(Snapshot::Bytes(back) == Snapshot::Bytes(std::vector<Extended>(kLength, 0.25L)))
+            << c.what;
+    }
+    for (const int taps : {2, 102}) {
+        const SyntheticFilterPair f = SyntheticFilters(taps);
+        std::vector<Extended> data = original;
+        EXPECT_NO_THROW(QTX::TransformStepFast(data.data(), kLength, f.low, f.high, wseWrap, false))
+            << taps << " taps";
     }
 }
 

@@ -1,6 +1,7 @@
 // The step over any length in PyWavelets' modes (QTX_dwt_step.h): its
-// lengths, its bits against the component's own step where the two meet,
-// the way back in every mode, and its refusals. Its values against
+// lengths, its bits against the component's own step where the two meet and
+// against the plain tap loop in every mode up to the longest filters, the
+// way back in every mode, and its refusals. Its values against
 // PyWavelets itself are the Python package's tests.
 
 #include <gtest/gtest.h>
@@ -10,12 +11,17 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "QTX_dwt_step.h"
+#include "QTX_exact_arithmetic.h"
+#include "QTX_plain_step.h"
+#include "QTX_step_kernel.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
 #include "hex.h"
+#include "synthetic_filters.h"
 #include "wide_value.h"
 
 namespace {
@@ -77,6 +83,121 @@ TEST(DwtStep, PeriodizationGivesTheComponentsWrappedBits) {
                 ASSERT_TRUE(SameValueBits(d[static_cast<std::size_t>(o)],
                                           wavelet.Data()[static_cast<std::size_t>(length / 2 + o)]))
                     << "order " << order << " length " << length << " detail " << o;
+            }
+        }
+    }
+}
+
+// The analysis as the plain loop's output pairs over the extended signal:
+// coefficient o is pair o + F/2 - 1 of the plain step, whose taps then start
+// at slot 2o and never reach before the start.
+void PlainAnalysis(std::span<const Extended> signal, std::span<const Extended> low,
+                   std::span<const Extended> high, TDWTMode mode, std::vector<Extended>& a,
+                   std::vector<Extended>& d) {
+    const int taps = static_cast<int>(low.size());
+    const int count = QTX::DwtCoefficientCount(static_cast<int>(signal.size()), taps, mode);
+    const int before = mode == dwmPeriodization ? taps / 2 - 1 : taps - 2;
+    std::vector<Extended> extended(static_cast<std::size_t>(2 * count + taps - 2));
+    QTX::DwtExtend(signal, mode, before, extended);
+    a.assign(static_cast<std::size_t>(count), 0.0L);
+    d = a;
+    const QTX::ExactArithmetic exact;
+    const auto sample = [&extended](int e) {
+        return QTX::LoadValue(extended[static_cast<std::size_t>(e)]);
+    };
+    for (int o = 0; o < count; ++o)
+        QTX::PlainForwardPair(sample, static_cast<int>(extended.size()), low, high, wseZeroPad,
+                              o + taps / 2 - 1, a[static_cast<std::size_t>(o)],
+                              d[static_cast<std::size_t>(o)]);
+}
+
+// The synthesis as the plain loop's inverse: T[e] += lo[k] a[j], then
+// hi[k] d[j], for ascending j and k, e = 2j + k + 2 - F, keeping the outputs
+// 0 ... length-1; in dwmPeriodization the coefficients go round the period
+// and output e lands at e + N - 1.
+std::vector<Extended> PlainSynthesis(std::span<const Extended> a, std::span<const Extended> d,
+                                     std::span<const Extended> low, std::span<const Extended> high,
+                                     TDWTMode mode) {
+    const int count = static_cast<int>(a.size());
+    const int taps = static_cast<int>(low.size());
+    const int length = QTX::IdwtLength(count, taps, mode);
+    const bool periodized = mode == dwmPeriodization;
+    const int pairs = periodized ? count + taps / 2 - 1 : count;
+    std::vector<Extended> t(static_cast<std::size_t>(length), 0.0L);
+    const QTX::ExactArithmetic exact;
+    for (int j = 0; j < pairs; ++j) {
+        for (int k = 0; k < taps; ++k) {
+            const int e = 2 * j + k + 2 - taps;
+            if (e < 0 || e >= length) continue;
+            Extended& out = t[static_cast<std::size_t>(e)];
+            QTX::ExtendedValue sum = QTX::LoadValue(out);
+            QTX::AddProduct(sum, QTX::LoadValue(low[static_cast<std::size_t>(k)]),
+                            QTX::LoadValue(a[static_cast<std::size_t>(j % count)]));
+            QTX::AddProduct(sum, QTX::LoadValue(high[static_cast<std::size_t>(k)]),
+                            QTX::LoadValue(d[static_cast<std::size_t>(j % count)]));
+            QTX::StoreValue(out, sum);
+        }
+    }
+    if (!periodized) return t;
+    std::vector<Extended> turned(t.size());
+    for (int e = 0; e < length; ++e)
+        turned[static_cast<std::size_t>((e + taps / 2 - 1) % length)] =
+            t[static_cast<std::size_t>(e)];
+    return turned;
+}
+
+// Every mode with filters from 2 to 102 taps, the signal shorter than the
+// filter (its extension going round it several times), about as long and
+// longer: the kernel's bits are the plain loop's. And the extension does not
+// depend on how far it is asked to reach: the longest pad begins with the
+// shorter one's samples.
+TEST(DwtStep, EveryModeGivesThePlainLoopsBitsUpToTheLongestFilters) {
+    std::mt19937_64 rng(12);
+    std::vector<SyntheticFilterPair> filters;
+    for (const int order : {1, 3, 30}) {
+        TWavelet1D w;
+        w.SetOrder(order);
+        filters.push_back(
+            {{w.LowPass().begin(), w.LowPass().end()}, {w.HighPass().begin(), w.HighPass().end()}});
+    }
+    for (const int taps : kSyntheticTapCounts) filters.push_back(SyntheticFilters(taps));
+    for (const SyntheticFilterPair& f : filters) {
+        const int taps = static_cast<int>(f.low.size());
+        for (const TDWTMode mode : kModes) {
+            const int shortest = mode == dwmReflect || mode == dwmAntireflect ? 2 : 1;
+            for (const int length :
+                 {1, 2, 3, 7, taps / 2 + 1, taps - 1, taps, taps + 1, 2 * taps + 5, 300}) {
+                if (length < shortest) continue;
+                const std::string name = std::to_string(taps) + " taps, mode " +
+                                         QTX::MemberName(mode) + ", length " +
+                                         std::to_string(length);
+                const std::vector<Extended> x = RandomSignal(rng, length);
+                const int count = QTX::DwtCoefficientCount(length, taps, mode);
+                std::vector<Extended> a(static_cast<std::size_t>(count)), d(a.size());
+                QTX::DwtAnalysis(x, f.low, f.high, mode, a, d);
+                std::vector<Extended> plainA, plainD;
+                PlainAnalysis(x, f.low, f.high, mode, plainA, plainD);
+                ASSERT_TRUE(SameBits(plainA, a)) << name << ", approximations";
+                ASSERT_TRUE(SameBits(plainD, d)) << name << ", details";
+
+                std::vector<Extended> back(
+                    static_cast<std::size_t>(QTX::IdwtLength(count, taps, mode)));
+                QTX::DwtSynthesis(a, d, f.low, f.high, mode, back);
+                ASSERT_TRUE(SameBits(PlainSynthesis(a, d, f.low, f.high, mode), back))
+                    << name << ", synthesis";
+
+                if (mode == dwmPeriodization) continue;
+                constexpr int kShortPad = 3;
+                const int longPad = QTX::kMaxTaps;
+                std::vector<Extended> shortPad(static_cast<std::size_t>(length + 2 * kShortPad));
+                std::vector<Extended> longPadded(static_cast<std::size_t>(length + 2 * longPad));
+                QTX::DwtExtend(x, mode, kShortPad, shortPad);
+                QTX::DwtExtend(x, mode, longPad, longPadded);
+                for (int t = 0; t < static_cast<int>(shortPad.size()); ++t)
+                    ASSERT_TRUE(SameValueBits(
+                        shortPad[static_cast<std::size_t>(t)],
+                        longPadded[static_cast<std::size_t>(t + longPad - kShortPad)]))
+                        << name << ", extended sample " << t - kShortPad;
             }
         }
     }

@@ -14,9 +14,11 @@
 
 #include "QTX_forward_levels.h"
 #include "QTX_plain_step.h"
+#include "QTX_step_kernel.h"
 #include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
+#include "synthetic_filters.h"
 
 namespace {
 
@@ -69,32 +71,46 @@ std::string SignalName(Signal signal) {
 
 TEST(ForwardLevels, AfterAnyStepTheBufferHoldsThePlainLoopsBits) {
     std::mt19937_64 rng(17);
+    // Two Daubechies orders' filters, then the longest the steps take.
+    std::vector<SyntheticFilterPair> filterPairs;
     for (const int order : {2, 10}) {
-        TWavelet1D filters;
-        filters.SetOrder(order);
+        TWavelet1D w;
+        w.SetOrder(order);
+        filterPairs.push_back(
+            {{w.LowPass().begin(), w.LowPass().end()}, {w.HighPass().begin(), w.HighPass().end()}});
+    }
+    filterPairs.push_back(SyntheticFilters(QTX::kMaxTaps));
+    for (const SyntheticFilterPair& filters : filterPairs) {
+        const int taps = static_cast<int>(filters.low.size());
+        // The longest filter, at five times the cost of order 10 a step,
+        // takes an ordinary signal and one that outgrows the doubles on the
+        // way, stopped after 1 and 3 steps or run to the end.
+        const bool longest = taps == QTX::kMaxTaps;
         for (const TWLSigExtMode mode : {wseWrap, wseZeroPad, wseSymmetric}) {
             for (const Signal signal : {Signal::kOrdinary, Signal::kOutgrowsAtOnce,
                                         Signal::kOutgrowsLater, Signal::kSinksBelow}) {
+                if (longest && signal != Signal::kOrdinary && signal != Signal::kOutgrowsLater)
+                    continue;
                 const std::vector<Extended> input = Samples(signal, rng);
                 // 1 to 5 steps and then stopped, as when a step throws, or
                 // all of them with the last one said to be last.
                 for (int steps = 1; steps <= kLog2Size; steps = steps < 5 ? steps + 1 : kLog2Size) {
+                    if (longest && steps != 1 && steps != 3 && steps != kLog2Size) continue;
                     std::vector<Extended> expected = input;
-                    QTX::PlainTransformLevels(expected, steps, false, filters.LowPass(),
-                                              filters.HighPass(), mode);
+                    QTX::PlainTransformLevels(expected, steps, false, filters.low, filters.high,
+                                              mode);
                     // Threads as SetThreads takes them; every step shared.
                     for (const int threads : {1, 3, 0}) {
                         std::vector<Extended> data = input;
                         QTX::StepScratch scratch;
                         {
-                            QTX::ForwardLevels forward(data.data(), filters.LowPass(),
-                                                       filters.HighPass(), mode, {threads, 1, 1},
-                                                       scratch);
+                            QTX::ForwardLevels forward(data.data(), filters.low, filters.high, mode,
+                                                       {threads, 1, 1}, scratch);
                             for (int length = kSize, run = 0; run < steps; length /= 2, ++run)
                                 forward.Step(length, run + 1 == kLog2Size);
                         }
                         ASSERT_TRUE(SameBits(expected, data))
-                            << "order " << order << ", mode " << static_cast<int>(mode) << ", "
+                            << taps << " taps, mode " << static_cast<int>(mode) << ", "
                             << SignalName(signal) << ", " << steps << " steps, threads " << threads;
                     }
                     if (steps == kLog2Size) break;

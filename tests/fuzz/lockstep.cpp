@@ -9,6 +9,7 @@
 
 #include "QTX_transform_step.h"
 #include "hex.h"
+#include "synthetic_filters.h"
 
 namespace {
 
@@ -183,20 +184,32 @@ std::string Lockstep::Load(std::span<const double> samples) {
     return CompareState();
 }
 
-// The component's filters and mode on a copy of some samples: the engine's
-// fast step, cut into as many blocks as op.shareThreads and the length
-// allow, against the model's tap loop. Neither component changes.
+// The component's mode, and its filters or the op's synthetic ones, on a
+// copy of some samples: the engine's fast step, cut into as many blocks as
+// op.shareThreads and the length allow, against the model's tap loop.
+// Neither component changes.
 std::string Lockstep::StretchStep(const Operation& op, std::vector<Extended> engine,
                                   std::vector<long double> model) const {
     const int length = static_cast<int>(engine.size());
     const QTX::StepSharing finest{op.shareThreads, 1, 1};
+    SyntheticFilterPair synthetic;
+    if (op.stepTaps > 0) synthetic = SyntheticFilters(op.stepTaps);
+    const std::span<const Extended> low =
+        op.stepTaps > 0 ? std::span<const Extended>(synthetic.low) : engine_.LowPass();
+    const std::span<const Extended> high =
+        op.stepTaps > 0 ? std::span<const Extended>(synthetic.high) : engine_.HighPass();
     std::string diff;
     const Outcome ran = RunEngine(callerWord_, diff, [&] {
-        QTX::TransformStepFast(engine.data(), length, engine_.LowPass(), engine_.HighPass(),
-                               engine_.SignalExtMode(), op.inverse, finest);
+        QTX::TransformStepFast(engine.data(), length, low, high, engine_.SignalExtMode(),
+                               op.inverse, finest);
         return 0.0;
     });
-    ReferenceStep(model.data(), length, model_.lowPass, model_.highPass, model_.mode, op.inverse);
+    // The model takes the same values as long doubles, its own type for them.
+    const std::vector<long double> modelLow =
+        op.stepTaps > 0 ? std::vector<long double>(low.begin(), low.end()) : model_.lowPass;
+    const std::vector<long double> modelHigh =
+        op.stepTaps > 0 ? std::vector<long double>(high.begin(), high.end()) : model_.highPass;
+    ReferenceStep(model.data(), length, modelLow, modelHigh, model_.mode, op.inverse);
     if (!ran.error.empty()) diff += "outcome: engine [" + ran.error + "], model [returned]\n";
     return diff + CompareValues("Stretch", engine, model) + CompareState();
 }

@@ -146,6 +146,7 @@ LongStretchCase DecodeLongStretch(const std::uint8_t* data, std::size_t size) {
             default:
                 op = Call(OperationKind::DataStep, 0, inverse);
                 op.shareThreads = 1 << (in.Byte() % 9);
+                op.stepTaps = DrawStepFilters(in.Byte());
                 break;
         }
         if (!budget.Spend(op, length, taps, componentThreads)) continue;

@@ -20,7 +20,9 @@
 //               b % 5 == 2  InverseLevels(levels)
 //               b % 5 == 3  SetOrder(1 + next % 30)
 //               b % 5 == 4  DataStep(b >= 128), shared among 2^(next % 9)
-//                           threads (1 ... 256)
+//                           threads (1 ... 256), with the filters of the
+//                           byte after (DrawStepFilters: the component's,
+//                           or a synthetic pair of up to 102 taps)
 //             levels: s % 20 - 1 (-1 ... 18)
 //
 // The setup and the calls spend a budget of work (WorkBudget,

@@ -31,6 +31,11 @@ std::string HexL(Extended v) {
     return text;
 }
 
+// A step's synthetic filters as its last argument, none for the component's.
+std::string SyntheticArgument(const Operation& op) {
+    return op.stepTaps > 0 ? ", SyntheticFilters(" + std::to_string(op.stepTaps) + ")" : "";
+}
+
 }  // namespace
 
 std::int64_t WorkBudget::StepWork(int length, int taps, int threads) {
@@ -56,10 +61,12 @@ bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
             work += StepWork(size, taps, threads);
             break;
         case OperationKind::StretchStep:
-            work += std::int64_t{op.number} * taps;  // on the calling thread
+            // On the calling thread.
+            work += std::int64_t{op.number} * (op.stepTaps > 0 ? op.stepTaps : taps);
             break;
         case OperationKind::DataStep:
-            work += (op.shareThreads > 1 ? kSharedStepWeight : 1) * std::int64_t{size} * taps;
+            work += (op.shareThreads > 1 ? kSharedStepWeight : 1) * std::int64_t{size} *
+                    (op.stepTaps > 0 ? op.stepTaps : taps);
             break;
         case OperationKind::TransformLevels:
         case OperationKind::InverseLevels: {
@@ -87,6 +94,12 @@ bool WorkBudget::Spend(Operation& op, int size, int taps, int threads) {
     if (work > left_) return false;
     left_ -= work;
     return true;
+}
+
+int DrawStepFilters(std::uint8_t f) { return f < 192 ? 0 : 2 * (1 + f % 51); }
+
+int StretchLength(int drawn, std::uint8_t f) {
+    return f < 192 ? drawn : drawn << std::min(f % 4, 2);
 }
 
 int DrawThreadCount(ByteReader& in) {
@@ -183,8 +196,10 @@ Operation OperationDecoder::Next(int currentSize) {
             break;  // only at the start; only for long stretches
         case OperationKind::StretchStep: {
             const std::uint8_t s = in_.Byte();
-            op.number = 2 << (s % 6);
             op.inverse = s >= 128;
+            const std::uint8_t f = in_.Byte();
+            op.stepTaps = DrawStepFilters(f);
+            op.number = StretchLength(2 << (s % 6), f);
             op.stretch.resize(static_cast<std::size_t>(op.number));
             for (Extended& x : op.stretch) x = DrawExtended(in_);
             break;
@@ -229,10 +244,11 @@ std::string Describe(const Operation& op) {
         case OperationKind::StretchStep: {
             std::string samples;
             for (const Extended x : op.stretch) samples += (samples.empty() ? "" : ", ") + HexL(x);
-            return "StretchStep(" + inv + ", {" + samples + "})";
+            return "StretchStep(" + inv + ", {" + samples + "}" + SyntheticArgument(op) + ")";
         }
         case OperationKind::DataStep:
-            return "DataStep(" + inv + ", " + std::to_string(op.shareThreads) + ")";
+            return "DataStep(" + inv + ", " + std::to_string(op.shareThreads) +
+                   SyntheticArgument(op) + ")";
     }
     return "?";
 }

@@ -21,21 +21,22 @@
 //   8 TransformLevels   levels (below), inverse = next byte odd
 //   9 InverseLevels     levels
 //  10 StretchStep       s: length 2^(1 + s % 6) (2 ... 64), inverse = s >= 128,
-//                       then that many Extended samples (DrawExtended)
+//                       then the filters (DrawStepFilters), which may stretch
+//                       the length, then that many Extended samples
+//                       (DrawExtended)
 //  11 Fill              value (below): SetElement(i, value) for every i
 // Index: s < 224 gives a uint16 modulo Size + 2 (0 ... Size+1), else a raw
 // int32. Levels: s < 224 gives s % 16 - 2 (-2 ... 13), else a raw int32.
 // Value: DrawDouble (edge_values.h).
 //
 // StretchStep is no call on the component: it runs the engine's fast step
-// with the component's filters and mode on a stretch of Extended samples
-// taken from the input. Forward steps make such values (past the double
-// range, below its subnormals) only in narrow windows that random doubles
-// seldom hit; this way they come straight from the input. It runs on the
-// calling thread: a shared step leaves its helpers to free what they hold
-// after it returns, and libFuzzer answers every input whose mallocs and
-// frees do not match with a full leak scan, which would cost more than the
-// rest of the run. The long-stretch target shares its DataSteps instead.
+// with the component's mode, and its filters or a synthetic pair of up to
+// 102 taps, on a stretch of Extended samples taken from the input. Forward steps make such values
+// (past the double range, below its subnormals) only in narrow windows that random doubles seldom
+// hit; this way they come straight from the input. It runs on the calling thread: a shared step
+// leaves its helpers to free what they hold after it returns, and libFuzzer answers every input
+// whose mallocs and frees do not match with a full leak scan, which would cost more than the rest
+// of the run. The long-stretch target shares its DataSteps instead.
 //
 // Fill gives a constant signal in one call. A forward step over a constant
 // near the largest double / sqrt(2) makes approximations just past the
@@ -69,16 +70,31 @@ enum class OperationKind {
 };
 
 // One concrete call: `number` is the order, size, mode, family, index or
-// level count the call takes; `stretch` the samples of a StretchStep, and
-// `shareThreads` the threads a DataStep is shared among.
+// level count the call takes; `stretch` the samples of a StretchStep,
+// `shareThreads` the threads a DataStep is shared among, and `stepTaps` the
+// filters of either: 0 the component's, else the synthetic pair of that
+// many taps (SyntheticFilters, tests/support/synthetic_filters.h).
 struct Operation {
     OperationKind kind = OperationKind::ZeroData;
     int number = 0;
     double value = 0.0;
     bool inverse = false;
     int shareThreads = 1;
+    int stepTaps = 0;
     std::vector<Extended> stretch;
 };
+
+// The filters of a StretchStep or a DataStep from one byte f: f < 192 the
+// component's (0), else the synthetic pair of 2 * (1 + f % 51) taps, 2 ...
+// 102, the lengths past the Daubechies filters among them. Once the
+// engine has the longer families' tables, the upper quarter draws from
+// them. A quarter, so that an input's work and the runs a second stay
+// near what they were with the component's filters alone.
+int DrawStepFilters(std::uint8_t f);
+// The stretch length a StretchStep with filter byte f gives its drawn
+// 2 ... 64: synthetic filters take it up to 4 times as long (min(f % 4, 2)
+// doublings), so that the kernel also runs between edges 102 taps apart.
+int StretchLength(int drawn, std::uint8_t f);
 
 // The call as C++ source, doubles as hex floats, e.g. SetElement(5, -0x1p+0).
 std::string Describe(const Operation& op);
@@ -116,8 +132,9 @@ public:
     explicit WorkBudget(std::int64_t work) : left_(work) {}
 
     std::int64_t Left() const { return left_; }
-    // Charges `op` on a component of `size` elements, `taps` taps and
-    // `threads` threads (SetThreads), shrinking its levels to what is left;
+    // Charges `op` on a component of `size` elements, `taps` taps (or the
+    // op's own stepTaps) and `threads` threads (SetThreads), shrinking its
+    // levels to what is left;
     // false, and nothing charged, where not even its smallest form fits.
     bool Spend(Operation& op, int size, int taps, int threads);
     // The work of one step as the component runs it.

@@ -2,7 +2,10 @@
 
 // A plain reference model of TWavelet1D for the lockstep fuzz target: the
 // same contract written as literal loops, with nothing shared with the engine
-// but the Daubechies tables (data that has its own test). Where the two
+// but the Daubechies tables (data that has its own test). The synthetic
+// filters a stretch step may take instead come to both as the same bits
+// (tests/support/synthetic_filters.h); ReferenceStep takes any length of
+// them. Where the two
 // disagree, one of them is wrong. It computes in long double, on the x87
 // unit under the default control word, also where it faces the engine with
 // the portable arithmetic.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "QTX_daubechies.h"
@@ -19,11 +20,12 @@
 // rounded to 64 bits at its own last place. It takes the blocks whose
 // samples are all normal with exponents in the range worked out from the
 // filters' (UnpackedStream), so that no product and no sum can leave the
-// normal range; a chunk's scale puts its largest possible product 56 bits
-// above the unit, so that 60 of them stay below 2^126. A tap the scaled
-// sum leaves (a deep cancellation, an exact zero, a product far below the
-// others) hands that chain to MultiplyAdd from there on. A block with any
-// other sample, and every block when a filter value is not normal, runs on
+// normal range; a chunk's scale puts its largest possible product
+// kProductPlace bits above the unit, so that kMaxTaps of them stay below
+// 2^126 (the reasoning is at kProductPlace). A tap the scaled sum leaves
+// (a deep cancellation, an exact zero, a product far below the others)
+// hands that chain to MultiplyAdd from there on. A block with any other
+// sample, and every block when a filter value is not normal, runs on
 // MultiplyAdd throughout, as the step's plain loop does.
 
 namespace QTX {
@@ -31,6 +33,25 @@ namespace QTX {
 namespace {
 
 constexpr int kMaxSteps = kMaxTaps;
+
+// The last place of a chunk's largest possible product, in bits above the
+// unit of its scaled sums. A product of a filter value and a sample of the
+// chunk is a 64-bit significand at most this far up, so below
+// 2^(64 + kProductPlace) units, and a chain adds at most kMaxSteps of them.
+// With w = bit_width(kMaxSteps), kMaxSteps < 2^w, so the exact sum stays
+// at least one such bound, 2^(126 - w), below 2^(64 + kProductPlace + w) =
+// 2^126; the roundings on the way move it by half a place each, at most
+// 2^61 (a place is at most 2^62 below 2^126), together less than 2^(w+61),
+// so no chain reaches the 2^126 - 2^62 at which MultiplyAddScaled leaves.
+// For 102 taps w = 7 and the place is 55: 102 products below 2^119 stay
+// below 2^126 - 26 * 2^119. (At 60 taps it was 56.) The bits never rest on
+// this, since a chain that would leave the range hands its taps to
+// MultiplyAdd: the place keeps the long filters on the scaled sums, at the
+// cost of one binade at the bottom, where a product about 54 binades below
+// the chunk's largest falls under the unit.
+constexpr std::uint64_t kProductPlace =
+    62 - static_cast<std::uint64_t>(std::bit_width(static_cast<unsigned>(kMaxSteps)));
+static_assert(kMaxSteps < (1 << (62 - kProductPlace)) && 2 * (62 - kProductPlace) < 64);
 
 // +0 + product: a zero product (canonical, so its significand is 0 only
 // then) gives way to +0, any other product stays as it is. MultiplyAdd
@@ -65,14 +86,15 @@ constexpr int kMaxSteps = kMaxTaps;
 // The filter stream unpacked, and the sample exponents lowest ... lowest +
 // span with which every product's ea + eb - 16383 lies in kProductLowest
 // ... kProductHighest: then every product is normal, and so is every
-// scaled sum of a chunk whose base puts the largest of them 56 bits above
-// the unit (base - 16383 from kProductLowest - 55 up to kProductHighest -
-// 55, the sums' exponents from there + 1 to + 63).
+// scaled sum of a chunk whose base puts the largest of them kProductPlace
+// bits above the unit (base - 16383 from kProductLowest + 1 - kProductPlace
+// up to kProductHighest + 1 - kProductPlace, the sums' exponents from
+// there + 1 to + 63).
 struct UnpackedStream {
     static constexpr std::uint64_t kProductLowest = 64;
-    static constexpr std::uint64_t kProductHighest = 0x7ffe - 8;
-    static_assert(kProductLowest - 55 + 16383 >= kScaledBaseLowest);
-    static_assert(kProductHighest - 55 + 16383 <= kScaledBaseHighest);
+    static constexpr std::uint64_t kProductHighest = 0x7ffe - 64 + kProductPlace;
+    static_assert(kProductLowest + 1 - kProductPlace + 16383 >= kScaledBaseLowest);
+    static_assert(kProductHighest + 1 - kProductPlace + 16383 <= kScaledBaseHighest);
 
     std::array<UnpackedExtended, 2 * kMaxSteps> filters;
     bool usable = false;  // every filter value normal, and some sample exponent fits
@@ -206,11 +228,11 @@ void RunPortableBlocks(const void* samples, const Extended* filters, int steps, 
             misfits[static_cast<std::size_t>(misfitCount)] = i;
             misfitCount += !fits;
         }
-        // The chunk's largest product lands 56 bits above the unit.
+        // The chunk's largest product lands kProductPlace bits above the unit.
         // MultiplyAddScaled reads only a.exponent + b.exponent - base:
         // the samples carry the base in their exponents, so that the
         // chains need no register for it.
-        const std::uint64_t base = stream.largest + largest + 1 - 56;
+        const std::uint64_t base = stream.largest + largest + 1 - kProductPlace;
         for (int i = 0; i < count; ++i) unpacked[static_cast<std::size_t>(i)].exponent -= base;
         misfits[static_cast<std::size_t>(misfitCount)] = count;  // past every block's samples
         const int* nextMisfit = misfits.data();

@@ -1,5 +1,6 @@
 // The fast transform step against the plain tap loop it replaces: every
-// order, every extension mode, both directions, every power-of-two length up
+// order, and synthetic filters of 62 to 102 taps (the longest the steps
+// take), every extension mode, both directions, every power-of-two length up
 // to 2^12 (the short ones narrower than the filter), on random Extended
 // values, and whole multi-level transforms through TWavelet1D. The bits must
 // be identical.
@@ -17,6 +18,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QTX_daubechies.h"
@@ -24,6 +26,7 @@
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
+#include "synthetic_filters.h"
 
 namespace {
 
@@ -114,21 +117,66 @@ Filters FiltersOf(int order) {
     return {{w.LowPass().begin(), w.LowPass().end()}, {w.HighPass().begin(), w.HighPass().end()}};
 }
 
-std::string CaseName(int order, TWLSigExtMode mode, bool inverse, int length, Range range) {
-    return "order " + std::to_string(order) + ", mode " + std::to_string(mode) +
-           (inverse ? ", inverse" : ", forward") + ", length " + std::to_string(length) +
-           ", data kind " + std::to_string(static_cast<int>(range));
+// The filters of the sweeps: every Daubechies order (the order as its
+// number), then the synthetic pairs past them (numbered by their taps),
+// which the sweep takes up to 2^10 values: ten times the filter, a kernel
+// run between the edges, at a quarter of the cost of 2^12.
+struct NamedFilters {
+    std::string name;
+    int number;
+    Filters f;
+    int longestLog2Length = kMaxLog2Length;
+};
+
+constexpr int kSyntheticLog2Length = 10;
+
+NamedFilters Daubechies(int order) {
+    return {"order " + std::to_string(order), order, FiltersOf(order)};
 }
 
-TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
+NamedFilters Synthetic(int taps) {
+    SyntheticFilterPair pair = SyntheticFilters(taps);
+    return {"synthetic " + std::to_string(taps) + " taps",
+            taps,
+            {std::move(pair.low), std::move(pair.high)},
+            kSyntheticLog2Length};
+}
+
+std::vector<NamedFilters> EveryFilter() {
+    std::vector<NamedFilters> all;
+    for (int order = QTX::kMinDaubechiesOrder; order <= QTX::kMaxDaubechiesOrder; ++order)
+        all.push_back(Daubechies(order));
+    for (const int taps : kSyntheticTapCounts) all.push_back(Synthetic(taps));
+    // The bench's pair: few-bit values, a middle far above its ends.
+    SyntheticFilterPair orthogonal = OrthogonalSyntheticFilters(QTX::kMaxTaps);
+    all.push_back({"orthogonal synthetic 102 taps",
+                   QTX::kMaxTaps,
+                   {std::move(orthogonal.low), std::move(orthogonal.high)},
+                   kSyntheticLog2Length});
+    return all;
+}
+
+std::string CaseName(const std::string& filters, TWLSigExtMode mode, bool inverse, int length,
+                     Range range) {
+    return filters + ", mode " + std::to_string(mode) + (inverse ? ", inverse" : ", forward") +
+           ", length " + std::to_string(length) + ", data kind " +
+           std::to_string(static_cast<int>(range));
+}
+
+std::string CaseName(int order, TWLSigExtMode mode, bool inverse, int length, Range range) {
+    return CaseName("order " + std::to_string(order), mode, inverse, length, range);
+}
+
+TEST(FastStep, MatchesThePlainLoopForEveryFilterModeDirectionAndLength) {
     // Guards on both sides of the stretch must come through untouched.
     constexpr int kGuard = 8;
     std::mt19937_64 rng(20240601);
-    for (int order = QTX::kMinDaubechiesOrder; order <= QTX::kMaxDaubechiesOrder; ++order) {
-        const Filters f = FiltersOf(order);
+    for (const NamedFilters& named : EveryFilter()) {
+        const Filters& f = named.f;
+        const int order = named.number;
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
-                for (int log2Length = 0; log2Length <= kMaxLog2Length; ++log2Length) {
+                for (int log2Length = 0; log2Length <= named.longestLog2Length; ++log2Length) {
                     const int length = 1 << log2Length;
                     {
                         // One kind of data per case keeps the sweep short;
@@ -143,7 +191,7 @@ TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
                         QTX::TransformStepFast(actual.data() + kGuard, length, f.low, f.high, mode,
                                                inverse);
                         ASSERT_TRUE(SameBits(expected, actual))
-                            << CaseName(order, mode, inverse, length, range);
+                            << CaseName(named.name, mode, inverse, length, range);
                     }
                 }
             }
@@ -155,12 +203,16 @@ TEST(FastStep, MatchesThePlainLoopForEveryOrderModeDirectionAndLength) {
 // stretches must give the same bits too.
 TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
     std::mt19937_64 rng(77);
-    const int length = 1 << 18;
-    for (const int order : {2, 30}) {
-        const Filters f = FiltersOf(order);
-        // The second order also takes the path for values no double pair holds.
-        const Range range = order == 2 ? Range::DoublePairs : Range::Beyond;
+    for (const NamedFilters& named : {Daubechies(2), Daubechies(30), Synthetic(QTX::kMaxTaps)}) {
+        const Filters& f = named.f;
+        // The longer filters also take the path for values no double pair
+        // holds. The longest, at twice db30's cost a step, takes the
+        // shortest mapped stretch in one mode.
+        const Range range = named.number == 2 ? Range::DoublePairs : Range::Beyond;
+        const bool longest = named.number == QTX::kMaxTaps;
+        const int length = longest ? 1 << 17 : 1 << 18;
         for (const TWLSigExtMode mode : kModes) {
+            if (longest && mode != wseSymmetric) continue;
             for (const bool inverse : {false, true}) {
                 const std::vector<Extended> input = RandomSamples(rng, length, range);
                 std::vector<Extended> expected = input;
@@ -168,7 +220,7 @@ TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
                 QTX::PlainTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
                 QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
                 ASSERT_TRUE(SameBits(expected, actual))
-                    << CaseName(order, mode, inverse, length, range);
+                    << CaseName(named.name, mode, inverse, length, range);
             }
         }
     }
@@ -176,8 +228,9 @@ TEST(FastStep, StretchesWithAMappedScratchMatchThePlainLoop) {
 
 TEST(FastStep, ModeValuesOutsideTheEnumerationWrapAsThePlainLoopDoes) {
     std::mt19937_64 rng(3);
-    for (const int order : {2, 5, 30}) {
-        const Filters f = FiltersOf(order);
+    for (const NamedFilters& named :
+         {Daubechies(2), Daubechies(5), Daubechies(30), Synthetic(QTX::kMaxTaps)}) {
+        const Filters& f = named.f;
         for (const int value : {3, 255}) {
             const auto mode = static_cast<TWLSigExtMode>(value);
             for (const int length : {2, 8, 64, 1024}) {
@@ -189,7 +242,7 @@ TEST(FastStep, ModeValuesOutsideTheEnumerationWrapAsThePlainLoopDoes) {
                     QTX::PlainTransformStep(expected.data(), length, f.low, f.high, mode, inverse);
                     QTX::TransformStepFast(actual.data(), length, f.low, f.high, mode, inverse);
                     ASSERT_TRUE(SameBits(expected, actual))
-                        << CaseName(order, mode, inverse, length, Range::DoublePairs);
+                        << CaseName(named.name, mode, inverse, length, Range::DoublePairs);
                 }
             }
         }

@@ -1,5 +1,5 @@
 // The steps of one call shared by one team: the bits of the plain loop for
-// every depth, mode, threshold and thread count, also when blocks run in
+// every depth, mode, threshold and thread count, up to the longest filters, also when blocks run in
 // any order the dependencies allow, when a helper comes late or never, and
 // when more threads than CPUs compete; and the CPU count the team takes.
 
@@ -10,39 +10,58 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QTX_block_team.h"
 #include "QTX_plain_step.h"
+#include "QTX_step_kernel.h"
 #include "QTX_step_scratch.h"
 #include "QTX_team_hooks.h"
 #include "QTX_transform_levels.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
 #include "random_values.h"
+#include "synthetic_filters.h"
 
 namespace {
 
 constexpr TWLSigExtMode kModes[] = {wseWrap, wseZeroPad, wseSymmetric};
 
+// A Daubechies order's filters (`order` > 0), or a synthetic pair of
+// -order taps.
 struct Filters {
-    explicit Filters(int order) { w.SetOrder(order); }
-    TWavelet1D w;
+    explicit Filters(int order) {
+        if (order < 0) {
+            SyntheticFilterPair pair = SyntheticFilters(-order);
+            low = std::move(pair.low);
+            high = std::move(pair.high);
+            return;
+        }
+        TWavelet1D w;
+        w.SetOrder(order);
+        low.assign(w.LowPass().begin(), w.LowPass().end());
+        high.assign(w.HighPass().begin(), w.HighPass().end());
+    }
+    std::vector<Extended> low;
+    std::vector<Extended> high;
 };
+
+// The longest filters the steps take, as a Filters order.
+constexpr int kLongest = -QTX::kMaxTaps;
 
 // A multi-level call as the component makes it, with its own threshold.
 std::vector<Extended> FastLevels(std::vector<Extended> data, int levels, bool inverse,
-                                 const TWavelet1D& f, TWLSigExtMode mode,
-                                 QTX::StepSharing sharing) {
+                                 const Filters& f, TWLSigExtMode mode, QTX::StepSharing sharing) {
     QTX::StepScratch scratch;
-    QTX::TransformLevelsFast(data.data(), static_cast<int>(data.size()), levels, inverse,
-                             f.LowPass(), f.HighPass(), mode, sharing, scratch);
+    QTX::TransformLevelsFast(data.data(), static_cast<int>(data.size()), levels, inverse, f.low,
+                             f.high, mode, sharing, scratch);
     return data;
 }
 
 std::vector<Extended> PlainLevels(std::vector<Extended> data, int levels, bool inverse,
-                                  const TWavelet1D& f, TWLSigExtMode mode) {
-    QTX::PlainTransformLevels(data, levels, inverse, f.LowPass(), f.HighPass(), mode);
+                                  const Filters& f, TWLSigExtMode mode) {
+    QTX::PlainTransformLevels(data, levels, inverse, f.low, f.high, mode);
     return data;
 }
 
@@ -53,7 +72,7 @@ constexpr std::int64_t kThresholds[] = {64, 2048};
 TEST(SharedCalls, EveryDepthModeThresholdAndThreadCountGivesThePlainLoopsBits) {
     constexpr int kSize = 1024;
     std::mt19937_64 rng(21);
-    for (const int order : {1, 2, 5, 10, 30}) {
+    for (const int order : {1, 2, 5, 10, 30, -64, kLongest}) {
         const Filters f(order);
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
@@ -61,13 +80,14 @@ TEST(SharedCalls, EveryDepthModeThresholdAndThreadCountGivesThePlainLoopsBits) {
                     const std::vector<Extended> input =
                         RandomValues(rng, kSize, levels % 3 == 0 ? 3 : 0);
                     const std::vector<Extended> expected =
-                        PlainLevels(input, levels, inverse, f.w, mode);
+                        PlainLevels(input, levels, inverse, f, mode);
                     for (const std::int64_t threshold : kThresholds) {
                         for (const int threads : {2, 3, 7, 0}) {
                             ASSERT_TRUE(
-                                SameBits(expected, FastLevels(input, levels, inverse, f.w, mode,
+                                SameBits(expected, FastLevels(input, levels, inverse, f, mode,
                                                               {threads, threshold, 1})))
-                                << "order " << order << ", mode " << static_cast<int>(mode)
+                                << "order " << order << " (below 0: synthetic, taps)"
+                                << ", mode " << static_cast<int>(mode)
                                 << (inverse ? ", inverse" : ", forward") << ", levels " << levels
                                 << ", threshold " << threshold << ", threads " << threads;
                         }
@@ -95,7 +115,7 @@ TEST(SharedCalls, BlocksRunInAnyOrderTheirDependenciesAllow) {
     constexpr int kSize = 4096;
     std::mt19937_64 rng(22);
     QTX::SetTeamHooks({nullptr, &PauseAtRandom});
-    for (const int order : {1, 3, 10, 30}) {
+    for (const int order : {1, 3, 10, 30, kLongest}) {
         const Filters f(order);
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
@@ -103,9 +123,9 @@ TEST(SharedCalls, BlocksRunInAnyOrderTheirDependenciesAllow) {
                     const std::vector<Extended> input =
                         RandomValues(rng, kSize, order == 3 ? 3 : 0);
                     const std::vector<Extended> expected =
-                        PlainLevels(input, levels, inverse, f.w, mode);
-                    EXPECT_TRUE(SameBits(
-                        expected, FastLevels(input, levels, inverse, f.w, mode, {0, 256, 1})))
+                        PlainLevels(input, levels, inverse, f, mode);
+                    EXPECT_TRUE(SameBits(expected,
+                                         FastLevels(input, levels, inverse, f, mode, {0, 256, 1})))
                         << "order " << order << ", mode " << static_cast<int>(mode)
                         << (inverse ? ", inverse" : ", forward") << ", levels " << levels;
                 }
@@ -140,19 +160,19 @@ TEST(SharedCalls, AHelperThatComesLateOrNeverStopsNoCall) {
     QTX::CollectTeamTimes(true);
     QTX::TakeTeamTimes(true);
     QTX::TakeTeamTimes(false);
-    FastLevels(input, 13, false, f.w, wseWrap, sharing);
+    FastLevels(input, 13, false, f, wseWrap, sharing);
     QTX::CollectTeamTimes(false);
     const long long blocks = QTX::TakeTeamTimes(true).blocks + QTX::TakeTeamTimes(false).blocks;
 
     for (const bool inverse : {false, true}) {
-        const std::vector<Extended> expected = PlainLevels(input, 13, inverse, f.w, wseSymmetric);
+        const std::vector<Extended> expected = PlainLevels(input, 13, inverse, f, wseSymmetric);
         for (bool (*const join)() : {&JoinLate, &NeverJoin}) {
             gCallerBlocks = 0;
             gReleased = false;
             gHoldUntil = static_cast<int>(blocks * 9 / 10);
             QTX::SetTeamHooks({join, &CountCallerBlocks});
             const std::vector<Extended> actual =
-                FastLevels(input, 13, inverse, f.w, wseSymmetric, sharing);
+                FastLevels(input, 13, inverse, f, wseSymmetric, sharing);
             gReleased = true;
             QTX::SetTeamHooks({});
             EXPECT_TRUE(SameBits(expected, actual))

@@ -2,18 +2,23 @@
 // step are the same whatever the count.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <climits>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "QTX_block_team.h"
 #include "QTX_plain_step.h"
+#include "QTX_step_scratch.h"
+#include "QTX_transform_levels.h"
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
 #include "bit_assertions.h"
 #include "random_values.h"
+#include "synthetic_filters.h"
 
 namespace {
 
@@ -56,11 +61,33 @@ TEST(ThreadCount, ShortStretchesAndOneThreadStayOnTheCallingThread) {
 // Blocks as short as they come, so that their ends fall next to the start
 // of the stretch where taps wrap, are padded or are mirrored, and next to
 // its end: every step against the plain loop.
+// A filter pair by name: a Daubechies order's, or a synthetic one of 62
+// to 102 taps.
+struct NamedFilters {
+    std::string name;
+    std::vector<Extended> low;
+    std::vector<Extended> high;
+};
+
+NamedFilters Daubechies(int order) {
+    TWavelet1D w;
+    w.SetOrder(order);
+    return {"order " + std::to_string(order),
+            {w.LowPass().begin(), w.LowPass().end()},
+            {w.HighPass().begin(), w.HighPass().end()}};
+}
+
+NamedFilters Synthetic(int taps) {
+    const SyntheticFilterPair f = SyntheticFilters(taps);
+    return {"synthetic " + std::to_string(taps) + " taps", f.low, f.high};
+}
+
 TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
     std::mt19937_64 rng(5);
-    for (const int order : {1, 2, 3, 5, 10, 30}) {
-        TWavelet1D w;
-        w.SetOrder(order);
+    std::vector<NamedFilters> filters;
+    for (const int order : {1, 2, 3, 5, 10, 30}) filters.push_back(Daubechies(order));
+    for (const int taps : {64, QTX::kMaxTaps}) filters.push_back(Synthetic(taps));
+    for (const NamedFilters& w : filters) {
         for (const TWLSigExtMode mode : kModes) {
             for (const bool inverse : {false, true}) {
                 for (int length = 8; length <= 2048; length *= 2) {
@@ -69,12 +96,12 @@ TEST(ThreadedStep, BlocksOfEveryLengthGiveThePlainLoopsBits) {
                             RandomValues(rng, length, (length / 8 + threads) % 3 == 0 ? 1 : 0);
                         std::vector<Extended> expected = input;
                         std::vector<Extended> actual = input;
-                        QTX::PlainTransformStep(expected.data(), length, w.LowPass(), w.HighPass(),
-                                                mode, inverse);
-                        QTX::TransformStepFast(actual.data(), length, w.LowPass(), w.HighPass(),
-                                               mode, inverse, {threads, 1, 1});
+                        QTX::PlainTransformStep(expected.data(), length, w.low, w.high, mode,
+                                                inverse);
+                        QTX::TransformStepFast(actual.data(), length, w.low, w.high, mode, inverse,
+                                               {threads, 1, 1});
                         ASSERT_TRUE(SameBits(expected, actual))
-                            << "order " << order << ", mode " << static_cast<int>(mode)
+                            << w.name << ", mode " << static_cast<int>(mode)
                             << (inverse ? ", inverse" : ", forward") << ", length " << length
                             << ", threads " << threads;
                     }
@@ -112,6 +139,56 @@ TEST(ThreadedStep, WholeTransformsGiveTheSameBitsOnAnyNumberOfThreads) {
                     << "order " << order << ", mode " << static_cast<int>(mode) << ", threads "
                     << threads;
             }
+        }
+    }
+}
+
+// The longest filters on long stretches with the real threshold: whole
+// transforms in both directions give the one-thread bits on any count, also
+// with the process held to one CPU or two, where the helpers compete for
+// them.
+TEST(ThreadedStep, LongFiltersGiveTheSameBitsOnAnyNumberOfThreadsAndCpus) {
+    constexpr int kSize = 1 << 15;
+    std::mt19937_64 rng(10);
+    cpu_set_t mask;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    const auto narrowed = [&mask](int count) {
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &mask)) CPU_SET(cpu, &few), ++taken;
+        return few;
+    };
+    {
+        const int taps = QTX::kMaxTaps;
+        const SyntheticFilterPair f = SyntheticFilters(taps);
+        for (const TWLSigExtMode mode : kModes) {
+            const std::vector<Extended> input = RandomValues(rng, kSize, mode == wseWrap ? 2 : 0);
+            const auto run = [&](int threads) {
+                std::vector<Extended> data = input;
+                QTX::StepScratch scratch;
+                QTX::TransformLevelsFast(data.data(), kSize, 99, false, f.low, f.high, mode,
+                                         {threads}, scratch);
+                std::vector<Extended> back = data;
+                QTX::TransformLevelsFast(back.data(), kSize, 99, true, f.low, f.high, mode,
+                                         {threads}, scratch);
+                data.insert(data.end(), back.begin(), back.end());
+                return data;
+            };
+            const std::vector<Extended> expected = run(1);
+            for (const int cpus : {0, 1, 2}) {
+                if (cpus > 0) {
+                    const cpu_set_t few = narrowed(cpus);
+                    ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+                }
+                for (const int threads : {2, 3, 7, 0}) {
+                    const std::vector<Extended> actual = run(threads);
+                    EXPECT_TRUE(SameBits(expected, actual))
+                        << taps << " taps, mode " << static_cast<int>(mode) << ", threads "
+                        << threads << ", cpus " << (cpus == 0 ? "all" : std::to_string(cpus));
+                }
+            }
+            ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
         }
     }
 }
