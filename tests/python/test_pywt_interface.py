@@ -137,7 +137,7 @@ def test_wavefun_default_level_and_its_limits():
     assert len(phi) == len(psi) == len(x) == 59 * 2**8 + 1
     assert len(qtxwavelet.Wavelet("db30").wavefun(17)[0]) <= 2**23 + 2
     phi, psi, x = qtxwavelet.Wavelet("coif17").wavefun(16)
-    assert len(phi) == 101 * 2**16 + 1 and float(x[-1]) == 101 and phi[-101:].tolist() == [0] * 101
+    assert len(phi) == 101 * 2**16 + 1 and float(x[-1]) == 101 and phi[0] == 0 and phi[-100:].tolist() == [0] * 100
     for name, level, top in [("db30", 18, 17), ("db2", 0, 21), ("haar", 24, 23), ("sym30", 18, 17),
                              ("coif17", 17, 16), ("coif1", 0, 20)]:
         with pytest.raises(ValueError, match=f"level must be 1 to {top} for {name}, got {level}"):
