@@ -208,6 +208,9 @@ def test_pad_is_pywavelets_where_the_pad_is_at_most_the_signal():
 # ------------------------------------------------------ the plain definition
 
 REFERENCE_LENGTHS = [n for n in LENGTHS if n <= 40 or n % 7 in (0, 1)]
+# A few for the other families, round their filters' lengths (6 to 102):
+# the definition's loops over their taps cost more than the steps.
+FAMILY_REFERENCE_LENGTHS = [1, 2, 3, 7, 16, 29, 101, 104]
 
 
 @pytest.mark.parametrize("mode", MODES)
@@ -215,7 +218,7 @@ def test_each_step_is_the_plain_long_double_definition(mode):
     for name, lengths in WAVELETS:
         worst = 0.0
         low, high = qtxwavelet.Wavelet(name).rec_lo, qtxwavelet.Wavelet(name).rec_hi
-        for length in (n for n in lengths if n in REFERENCE_LENGTHS):
+        for length in REFERENCE_LENGTHS if lengths is LENGTHS else FAMILY_REFERENCE_LENGTHS:
             if mode in MIRRORS and length < 2:
                 continue
             x = np.longdouble(1) / 3 + signals(length, seed_of(name) * length).astype(np.longdouble)
