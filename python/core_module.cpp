@@ -10,10 +10,13 @@
 
 #include "QTX_daubechies.h"
 #include "QTX_dwt_step.h"
+#include "QTX_filter_families.h"
 #include "QTX_wavelet.h"
 #include "component_shelf.h"
 #include "dwt_lanes.h"
+#include "filter_choice.h"
 #include "lane_transform.h"
+#include "longdouble_arrays.h"
 #include "module_docs.h"
 #include "module_functions.h"
 #include "nd_lanes.h"
@@ -21,6 +24,7 @@
 #include "wavelet_binding.h"
 
 namespace py = pybind11;
+using qtxpy::FilterChoice;
 using qtxpy::WaveletBinding;
 
 PYBIND11_MODULE(_core, module) {
@@ -41,6 +45,14 @@ PYBIND11_MODULE(_core, module) {
     module.attr("DWT_MODE_NUMBERS") = numbers;
     module.attr("MAX_DWT_LENGTH") = qtxpy::kMaxDwtLength;
     module.attr("FAMILIES") = py::tuple(py::cast(QTX::MemberNames<TWaveletFamily>()));
+    // PyWavelets' short names of the filter families, in the engine's order,
+    // each with its lowest and highest order.
+    py::dict filterFamilies;
+    for (const std::string& family : QTX::FilterFamilies()) {
+        const QTX::TFamilyOrders orders = QTX::FamilyOrders(family);
+        filterFamilies[py::str(family)] = py::make_tuple(orders.Min, orders.Max);
+    }
+    module.attr("FILTER_FAMILIES") = filterFamilies;
     // Every array is a numpy one: without numpy the import fails, not a call.
     py::module_::import("numpy");
 
@@ -69,6 +81,14 @@ PYBIND11_MODULE(_core, module) {
         .def("__repr__", &WaveletBinding::Repr);
 
     module.def("filters", &qtxpy::Filters, py::arg("order"));
+    module.def(
+        "family_filters",
+        [](const std::string& family, int order) {
+            const FilterChoice filters(family, order);
+            return py::make_tuple(qtxpy::ReadOnlyCopy(filters.low),
+                                  qtxpy::ReadOnlyCopy(filters.high));
+        },
+        py::arg("family"), py::arg("order"));
     module.def("basis", &qtxpy::Basis, py::arg("order"), py::arg("index"), py::arg("size"),
                py::arg("levels"), py::arg("mode"));
     module.def("shelved_bytes", &qtxpy::ShelvedBytes);
@@ -86,22 +106,22 @@ PYBIND11_MODULE(_core, module) {
         py::arg("levels"), py::arg("inverse"), py::arg("pywt_phase"), py::arg("threads"));
     module.def(
         "wavedec_lanes",
-        [](const py::array& values, int axis, int order, const std::string& mode, int levels,
-           int threads) {
-            return qtxpy::DecomposeLanes(values, axis, order, qtxpy::Member<TDWTMode>(mode), levels,
-                                         threads);
+        [](const py::array& values, int axis, const std::string& family, int order,
+           const std::string& mode, int levels, int threads) {
+            return qtxpy::DecomposeLanes(values, axis, FilterChoice(family, order),
+                                         qtxpy::Member<TDWTMode>(mode), levels, threads);
         },
-        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("levels"),
-        py::arg("threads"));
+        py::arg("values"), py::arg("axis"), py::arg("family"), py::arg("order"), py::arg("mode"),
+        py::arg("levels"), py::arg("threads"));
     module.def(
         "waverec_lanes",
-        [](const py::list& coefficients, int axis, int order, const std::string& mode,
-           int threads) {
-            return qtxpy::ReconstructLanes(coefficients, axis, order, qtxpy::Member<TDWTMode>(mode),
-                                           threads);
+        [](const py::list& coefficients, int axis, const std::string& family, int order,
+           const std::string& mode, int threads) {
+            return qtxpy::ReconstructLanes(coefficients, axis, FilterChoice(family, order),
+                                           qtxpy::Member<TDWTMode>(mode), threads);
         },
-        py::arg("coefficients"), py::arg("axis"), py::arg("order"), py::arg("mode"),
-        py::arg("threads"));
+        py::arg("coefficients"), py::arg("axis"), py::arg("family"), py::arg("order"),
+        py::arg("mode"), py::arg("threads"));
     module.def(
         "pad_lanes",
         [](const py::array& values, int axis, const std::string& mode, py::ssize_t before,
@@ -125,17 +145,20 @@ PYBIND11_MODULE(_core, module) {
         py::arg("count"), py::arg("taps"), py::arg("mode"));
     module.def(
         "dwt_axis_lanes",
-        [](const py::array& values, int axis, int order, const std::string& mode, int threads) {
-            return qtxpy::AnalyseAxis(values, axis, order, qtxpy::Member<TDWTMode>(mode), threads);
+        [](const py::array& values, int axis, const std::string& family, int order,
+           const std::string& mode, int threads) {
+            return qtxpy::AnalyseAxis(values, axis, FilterChoice(family, order),
+                                      qtxpy::Member<TDWTMode>(mode), threads);
         },
-        py::arg("values"), py::arg("axis"), py::arg("order"), py::arg("mode"), py::arg("threads"));
+        py::arg("values"), py::arg("axis"), py::arg("family"), py::arg("order"), py::arg("mode"),
+        py::arg("threads"));
     module.def(
         "idwt_axis_lanes",
-        [](const py::object& approximations, const py::object& details, int axis, int order,
-           const std::string& mode, int threads) {
-            return qtxpy::SynthesiseAxis(approximations, details, axis, order,
+        [](const py::object& approximations, const py::object& details, int axis,
+           const std::string& family, int order, const std::string& mode, int threads) {
+            return qtxpy::SynthesiseAxis(approximations, details, axis, FilterChoice(family, order),
                                          qtxpy::Member<TDWTMode>(mode), threads);
         },
-        py::arg("approximations"), py::arg("details"), py::arg("axis"), py::arg("order"),
-        py::arg("mode"), py::arg("threads"));
+        py::arg("approximations"), py::arg("details"), py::arg("axis"), py::arg("family"),
+        py::arg("order"), py::arg("mode"), py::arg("threads"));
 }

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "QTX_daubechies.h"
 #include "QTX_dwt_step.h"
 #include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
@@ -40,21 +39,6 @@ public:
 private:
     std::unique_ptr<QTX::StepScratch> slots_;
     Extended* data_;
-};
-
-struct Filters {
-    explicit Filters(int order) {
-        Require(order >= QTX::kMinDaubechiesOrder && order <= QTX::kMaxDaubechiesOrder,
-                "an order of the engine");
-        TWavelet1D component;
-        component.setObjectName(QStringLiteral("dwt"));
-        component.SetOrder(order);
-        low.assign(component.LowPass().begin(), component.LowPass().end());
-        high.assign(component.HighPass().begin(), component.HighPass().end());
-    }
-    int Taps() const { return static_cast<int>(low.size()); }
-    Samples low;
-    Samples high;
 };
 
 int ThreadCount(int threads) {
@@ -172,10 +156,9 @@ void MeetBetween(const LaneHands& hands, bool sharedBefore, bool sharedNow) {
 
 }  // namespace
 
-py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode mode, int levels,
-                        int threads) {
+py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters,
+                        TDWTMode mode, int levels, int threads) {
     RequireLanes(values, axis);
-    const Filters filters(order);
     const int taps = filters.Taps();
     const py::ssize_t n = values.shape(axis);
     Require(n >= 0 && n <= kMaxDwtLength, "a lane length the steps take");
@@ -263,9 +246,8 @@ py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode m
     return result;
 }
 
-py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TDWTMode mode,
-                           int threads) {
-    const Filters filters(order);
+py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterChoice& filters,
+                           TDWTMode mode, int threads) {
     const int taps = filters.Taps();
     const std::size_t parts = coefficients.size();
     Require(parts >= 1, "one coefficient array or more");

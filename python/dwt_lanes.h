@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 
 #include "QTX_wavelet_types.h"
+#include "filter_choice.h"
 
 namespace qtxpy {
 
@@ -26,14 +27,14 @@ inline constexpr py::ssize_t kMaxDwtLength = py::ssize_t{1} << 30;
 // numpy.longdouble array) along `axis`: new C-contiguous arrays of the
 // shape of `values` but for their lengths along the axis. 0 levels give a
 // copy of the array alone.
-py::list DecomposeLanes(const py::array& values, int axis, int order, TDWTMode mode, int levels,
-                        int threads);
+py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& filters,
+                        TDWTMode mode, int levels, int threads);
 
 // The reconstruction from `coefficients`, [cA_n, cD_n, ..., cD_1], each a
 // numpy.longdouble array or None (zeros): a synthesis step per detail, an
 // approximation one longer than its detail losing its last sample first.
-py::array ReconstructLanes(const py::list& coefficients, int axis, int order, TDWTMode mode,
-                           int threads);
+py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterChoice& filters,
+                           TDWTMode mode, int threads);
 
 // Every lane of `values` extended by `mode`: `before` samples in front,
 // `after` behind.

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "QTX_daubechies.h"
 #include "QTX_dwt_step.h"
 #include "QTX_wavelet.h"
 #include "dwt_lanes.h"
@@ -21,21 +20,6 @@ namespace {
 
 // Eight samples side by side: two cache lines of a row of the block.
 constexpr py::ssize_t kBlockLanes = 8;
-
-struct Filters {
-    explicit Filters(int order) {
-        Require(order >= QTX::kMinDaubechiesOrder && order <= QTX::kMaxDaubechiesOrder,
-                "an order of the engine");
-        TWavelet1D component;
-        component.setObjectName(QStringLiteral("dwt axis"));
-        component.SetOrder(order);
-        low.assign(component.LowPass().begin(), component.LowPass().end());
-        high.assign(component.HighPass().begin(), component.HighPass().end());
-    }
-    int Taps() const { return static_cast<int>(low.size()); }
-    std::vector<Extended> low;
-    std::vector<Extended> high;
-};
 
 int ThreadCount(int threads) {
     Require(threads >= 0, "a thread count of 0 or more");
@@ -131,9 +115,9 @@ void RunBlocks(py::ssize_t lanes, int threads, std::int64_t products, const Make
 
 }  // namespace
 
-py::tuple AnalyseAxis(const py::array& values, int axis, int order, TDWTMode mode, int threads) {
+py::tuple AnalyseAxis(const py::array& values, int axis, const FilterChoice& filters, TDWTMode mode,
+                      int threads) {
     RequireLanes(values, axis);
-    const Filters filters(order);
     const int taps = filters.Taps();
     const py::ssize_t n = values.shape(axis);
     const bool mirrors = mode == dwmReflect || mode == dwmAntireflect;
@@ -159,8 +143,7 @@ py::tuple AnalyseAxis(const py::array& values, int axis, int order, TDWTMode mod
 }
 
 py::array SynthesiseAxis(const py::object& approximations, const py::object& details, int axis,
-                         int order, TDWTMode mode, int threads) {
-    const Filters filters(order);
+                         const FilterChoice& filters, TDWTMode mode, int threads) {
     const int taps = filters.Taps();
     std::optional<py::array> parts[2];
     const py::object* given[2] = {&approximations, &details};

@@ -15,6 +15,7 @@
 #include <pybind11/pybind11.h>
 
 #include "QTX_wavelet_types.h"
+#include "filter_choice.h"
 
 namespace qtxpy {
 
@@ -22,11 +23,12 @@ namespace py = pybind11;
 
 // (cA, cD) of every lane of `values` (numpy.longdouble) along `axis`: new
 // C-contiguous arrays of its shape but DwtCoefficientCount's length there.
-py::tuple AnalyseAxis(const py::array& values, int axis, int order, TDWTMode mode, int threads);
+py::tuple AnalyseAxis(const py::array& values, int axis, const FilterChoice& filters, TDWTMode mode,
+                      int threads);
 
 // The synthesis step along `axis` from cA and cD (numpy.longdouble arrays of
 // one shape, or None for zeros, not both): IdwtLength's samples a lane.
 py::array SynthesiseAxis(const py::object& approximations, const py::object& details, int axis,
-                         int order, TDWTMode mode, int threads);
+                         const FilterChoice& filters, TDWTMode mode, int threads);
 
 }  // namespace qtxpy

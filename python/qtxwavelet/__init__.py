@@ -1,11 +1,13 @@
-"""Daubechies wavelet transforms in 80-bit extended precision.
+"""Orthogonal wavelet transforms in 80-bit extended precision.
 
 The engine of basisview (TWavelet1D) as a Python package. Its buffer and its
 filters are x87 extended-precision values, and on x86-64 Linux that is exactly
 numpy.longdouble: arrays move between numpy and the engine without any
 conversion, and every result is the component's own, bit for bit.
 
-Orders 1 ... 30 of the orthonormal Daubechies family (db1 ... db30, haar).
+The orthonormal Daubechies wavelets (db1 ... db30, haar), Symlets (sym2 ...
+sym30) and Coiflets (coif1 ... coif17), each filter correctly rounded to 80
+bits; the component's own transforms take the Daubechies wavelets.
 
 - PyWavelets' interface: Wavelet, Modes, wavedec, waverec, dwt, idwt, pad,
   dwt_max_level, dwt_coeff_len, wavelist, families, with PyWavelets' names,

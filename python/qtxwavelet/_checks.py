@@ -1,10 +1,12 @@
 """The package's argument conventions: what each argument may be, and the
 errors when it is not, which give the rule and the value."""
 
+import functools
 import numbers
 import operator
 import re
 import warnings
+from typing import NamedTuple
 
 import numpy as np
 
@@ -71,16 +73,49 @@ def text(value, name):
     return value
 
 
-def order_from_name(name):
-    """The order of 'db1' ... 'db30' or 'haar', in any case, as PyWavelets reads names."""
+# PyWavelets' short names of the filter families offered, in the engine's
+# order, each with its lowest and highest order, and their long names.
+FILTER_FAMILIES = dict(_core.FILTER_FAMILIES)
+FAMILY_NAMES = {"db": "Daubechies", "sym": "Symlets", "coif": "Coiflets"}
+OFFERED = ", ".join(f"{f}{low} ... {f}{high}" for f, (low, high) in FILTER_FAMILIES.items()) + " and haar"
+
+
+class FilterName(NamedTuple):
+    """A wavelet of PyWavelets' transforms here: its family ('db', 'sym',
+    'coif') and its order in it. haar is db1."""
+
+    family: str
+    order: int
+
+    @property
+    def name(self):
+        return f"{self.family}{self.order}"
+
+    @property
+    def taps(self):
+        return _taps(self.family, self.order)
+
+
+@functools.lru_cache(maxsize=None)
+def _taps(family, order):
+    return len(_core.family_filters(family, order)[0])
+
+
+def filter_from_name(name):
+    """The family and order of 'db1' ... 'db30', 'sym2' ... 'sym30', 'coif1'
+    ... 'coif17' or 'haar', in any case, as PyWavelets reads names."""
     text = name.lower()
     if text == "haar":
-        return 1
-    if text.startswith("db") and text[2:].isdigit() and not text[2:].startswith("0"):
-        order = int(text[2:])
-        if order in ORDERS:
-            return order
-    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
+        return FilterName("db", 1)
+    match = re.fullmatch("([a-z]+)([0-9]+)", text)
+    if match and match[1] in FILTER_FAMILIES and (match[2] == "0" or not match[2].startswith("0")):
+        family, order = match[1], int(match[2])
+        low, high = FILTER_FAMILIES[family]
+        if low <= order <= high:
+            return FilterName(family, order)
+        raise ValueError(f"unknown wavelet {name!r}: the {FAMILY_NAMES[family]} offered are {family}{low} ... "
+                         f"{family}{high}")
+    raise ValueError(f"unknown wavelet {name!r}; qtxwavelet offers {OFFERED}")
 
 
 def _refuse_continuous(wavelet, name):
@@ -93,25 +128,37 @@ def _refuse_continuous(wavelet, name):
     if isinstance(family, str) and family in _CONTINUOUS_FAMILIES:
         shown = wavelet if isinstance(wavelet, str) else getattr(wavelet, "name", family)
         raise ValueError(f"{name} must be a discrete wavelet; {shown!r} is a continuous one, and the "
-                         f"transforms here take db{ORDERS[0]} ... db{ORDERS[-1]} and haar")
+                         f"transforms here take {OFFERED}")
 
 
-def order_of(wavelet, name):
-    """The Daubechies order that `wavelet` names: an order 1 ... 30, a name
-    such as 'db4' or 'haar', a qtxwavelet.Wavelet or a pywt.Wavelet."""
+def filter_of(wavelet, name):
+    """The FilterName of what `wavelet` names: a Daubechies order 1 ... 30,
+    a name such as 'db4', 'sym8', 'coif5' or 'haar', a qtxwavelet.Wavelet
+    or a pywt.Wavelet."""
     _refuse_continuous(wavelet, name)
     if isinstance(wavelet, str):
-        return order_from_name(wavelet)
+        return filter_from_name(wavelet)
     wavelet_name = getattr(wavelet, "name", None)
     if type(wavelet).__name__ == "Wavelet" and isinstance(wavelet_name, str):
-        return order_from_name(wavelet_name)
+        return filter_from_name(wavelet_name)
     if isinstance(wavelet, (bool, np.bool_)) or not hasattr(type(wavelet), "__index__"):
-        raise TypeError(f"{name} must be an order {_ORDER_SPAN}, a name such as 'db4', a Wavelet or a "
+        raise TypeError(f"{name} must be an order {_ORDER_SPAN}, a name such as 'db4' or 'sym8', a Wavelet or a "
                         f"pywt.Wavelet, not {type(wavelet).__name__}")
     order = operator.index(wavelet)
     if order not in ORDERS:
         raise _core.WaveletError(f"order must be {ORDERS[0]} to {ORDERS[-1]}, got {order}")
-    return order
+    return FilterName("db", order)
+
+
+def order_of(wavelet, name):
+    """The Daubechies order that `wavelet` names, for the component, whose
+    transforms take the Daubechies filters only."""
+    chosen = filter_of(wavelet, name)
+    if chosen.family != "db":
+        raise ValueError(f"{name} must be a Daubechies wavelet, db{ORDERS[0]} ... db{ORDERS[-1]} or haar, for the "
+                         f"component's transforms, not {chosen.name!r}; Wavelet, wavedec, dwt and the other "
+                         "functions of PyWavelets' interface take it")
+    return chosen.order
 
 
 def _engine_name(value, name, names):

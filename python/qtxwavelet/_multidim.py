@@ -18,7 +18,7 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _core
-from ._checks import (_AxisError, dwt_length, dwt_mode, integer, order_of, real_array, shortest_signal, thread_count,
+from ._checks import (_AxisError, dwt_length, dwt_mode, filter_of, integer, real_array, shortest_signal, thread_count,
                       widened)
 from ._pywt import _check_lengths, _complex, _component_layout, idwt
 from ._types import AxesSpec, LongDoubleArray, ModesSpec, WaveletsSpec
@@ -76,32 +76,32 @@ def modes_per_axis(mode, count):
 
 def _analysed(band, wavelet, mode, axis, threads):
     """dwt(band, wavelet, mode, axis, threads), with its checks and bits."""
-    order = order_of(wavelet, "wavelet")
+    chosen = filter_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
     array = real_array(band, "data", complex_too=True)
     dwt_length(array, axis, "data", shortest_signal(mode_name), mode_name)
     if array.dtype.kind == "c":
-        real, imaginary = (_core.dwt_axis_lanes(widened(part), axis, order, mode_name, threads)
+        real, imaginary = (_core.dwt_axis_lanes(widened(part), axis, chosen.family, chosen.order, mode_name, threads)
                            for part in (array.real, array.imag))
         return _complex(real[0], imaginary[0]), _complex(real[1], imaginary[1])
-    return _core.dwt_axis_lanes(widened(array), axis, order, mode_name, threads)
+    return _core.dwt_axis_lanes(widened(array), axis, chosen.family, chosen.order, mode_name, threads)
 
 
 def _synthesised(approximation, detail, wavelet, mode, axis, threads):
     """idwt(approximation, detail, wavelet, mode, axis, threads) of two bands of one shape, with its bits."""
-    order = order_of(wavelet, "wavelet")
+    chosen = filter_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
     parts = [None if p is None else real_array(p, "coeffs", complex_too=True) for p in (approximation, detail)]
-    if mode_name == "periodization" and _component_layout(parts, axis) is not None:
+    if mode_name == "periodization" and chosen.family == "db" and _component_layout(parts, axis) is not None:
         # idwt() takes the component's own steps there
         return idwt(approximation, detail, wavelet, mode_name, axis, threads)
-    _check_lengths(parts, axis, order, mode_name, trims=False)
+    _check_lengths(parts, axis, chosen, mode_name, trims=False)
     if any(p is not None and p.dtype.kind == "c" for p in parts):
         real, imaginary = ([None if p is None else take(p) for p in parts] for take in (np.real, np.imag))
         return _complex(_synthesised(real[0], real[1], wavelet, mode_name, axis, threads),
                         _synthesised(imaginary[0], imaginary[1], wavelet, mode_name, axis, threads))
     first, second = (None if p is None else widened(p) for p in parts)
-    return _core.idwt_axis_lanes(first, second, axis, order, mode_name, threads)
+    return _core.idwt_axis_lanes(first, second, axis, chosen.family, chosen.order, mode_name, threads)
 
 
 def dwtn(data: npt.ArrayLike, wavelet: WaveletsSpec, mode: ModesSpec = "symmetric", axes: AxesSpec = None,

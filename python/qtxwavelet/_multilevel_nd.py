@@ -15,7 +15,7 @@ from typing import Any, Dict, List, Mapping, Optional, Sequence
 import numpy as np
 import numpy.typing as npt
 
-from ._checks import integer, order_of, real_array, thread_count
+from ._checks import filter_of, integer, real_array, thread_count
 from ._multidim import (KEYS_2D, _summary, axes_list, dwtn, idwtn, modes_per_axis, triple, wavelets_per_axis)
 from ._pywt import _MAX_LEVEL, dwt_max_level
 from ._types import AxesSpec, LongDoubleArray, ModesSpec, WaveletsSpec
@@ -26,7 +26,7 @@ def _deepest(size, wavelet):
     dwt(), where dwt_max_level reads an int as a number of taps."""
     taps_or_wavelet: Any = wavelet
     if isinstance(wavelet, (int, np.integer)) and not isinstance(wavelet, (bool, np.bool_)):
-        taps_or_wavelet = 2 * order_of(wavelet, "wavelet")
+        taps_or_wavelet = filter_of(wavelet, "wavelet").taps
     return dwt_max_level(size, taps_or_wavelet)
 
 

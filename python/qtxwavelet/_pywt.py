@@ -21,55 +21,62 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _core
-from ._checks import (DWT_MODES, MAX_DWT_LENGTH, MAX_LENGTH, MODE_NUMBERS, ORDERS, axis_index, dwt_length,
-                      dwt_mode, integer, log2, order_from_name, order_of, real_array, shortest_signal,
+from ._checks import (DWT_MODES, FAMILY_NAMES, FILTER_FAMILIES, MAX_DWT_LENGTH, MAX_LENGTH, MODE_NUMBERS, axis_index,
+                      dwt_length, dwt_mode, filter_from_name, filter_of, integer, log2, real_array, shortest_signal,
                       thread_count, widened, _refuse_continuous)
 from ._types import LongDoubleArray, PywtMode, WaveletSpec
 
-# PyWavelets' family names, short and long; only two are offered here.
-_OFFERED_FAMILIES = (("haar", "Haar"), ("db", "Daubechies"))
+# PyWavelets' family names, short and long: those offered here, in
+# PyWavelets' order, and all of PyWavelets'.
+_OFFERED_FAMILIES = (("haar", "Haar"),) + tuple((f, FAMILY_NAMES[f]) for f in FILTER_FAMILIES)
 _PYWT_FAMILIES = ("haar", "db", "sym", "coif", "bior", "rbio", "dmey", "gaus", "mexh", "morl", "cgau",
                   "shan", "fbsp", "cmor")
+# What PyWavelets 1.1.1 says of each family: its symmetry, and the vanishing
+# moments of the wavelet and of the scaling function at order n.
+_TRAITS = {"db": ("asymmetric", lambda n: n, lambda n: 0),
+           "sym": ("near symmetric", lambda n: n, lambda n: 0),
+           "coif": ("near symmetric", lambda n: 2 * n, lambda n: 2 * n - 1)}
 
 
 class Wavelet:
-    """A Daubechies wavelet as PyWavelets describes it: Wavelet('db4'), Wavelet('haar').
+    """An orthogonal wavelet as PyWavelets describes it: Wavelet('db4'), 'sym8', 'coif5' or 'haar'.
 
     The filters are read-only numpy.longdouble arrays in PyWavelets' tap
-    order: rec_lo is the scaling filter, dec_lo its reverse, rec_hi the
-    alternating flip (-1)**k * rec_lo[2N-1-k] and dec_hi its reverse. Names
-    are read as PyWavelets reads them ('DB4' is 'db4'); any other raises a
-    ValueError that names what is offered.
+    order, the engine's tables (docs/filters.md): rec_lo is the scaling
+    filter, dec_lo its reverse, rec_hi the alternating flip
+    (-1)**k * rec_lo[F-1-k] and dec_hi its reverse. Names are read as
+    PyWavelets reads them ('DB4' is 'db4'); any other raises a ValueError
+    that names what is offered.
     """
 
     def __init__(self, name: str) -> None:
         if not isinstance(name, str):
             raise TypeError(f"name must be a str such as 'db4', not {type(name).__name__}")
-        self._order = order_from_name(name)
-        self._name = "haar" if name.lower() == "haar" else f"db{self._order}"
-        low, high = _core.filters(self._order)
+        self._filter = filter_from_name(name)
+        self._name = "haar" if name.lower() == "haar" else self._filter.name
+        low, high = _core.family_filters(self._filter.family, self._filter.order)
         self._rec_lo, self._rec_hi = low, high
         self._dec_lo, self._dec_hi = _read_only(low[::-1]), _read_only(high[::-1])
 
     @property
     def name(self) -> str:
-        """'db1' ... 'db30' or 'haar'."""
+        """'db1' ... 'db30', 'sym2' ... 'sym30', 'coif1' ... 'coif17' or 'haar'."""
         return self._name
 
     @property
     def family_name(self) -> str:
-        """'Daubechies', or 'Haar' for haar."""
-        return "Haar" if self._name == "haar" else "Daubechies"
+        """'Daubechies', 'Symlets', 'Coiflets', or 'Haar' for haar."""
+        return "Haar" if self._name == "haar" else FAMILY_NAMES[self._filter.family]
 
     @property
     def short_family_name(self) -> str:
-        """'db', or 'haar' for haar."""
-        return "haar" if self._name == "haar" else "db"
+        """'db', 'sym', 'coif', or 'haar' for haar."""
+        return "haar" if self._name == "haar" else self._filter.family
 
     @property
     def family_number(self) -> int:
-        """The number within the family, as PyWavelets counts: N for dbN, 0 for haar."""
-        return 0 if self._name == "haar" else self._order
+        """The number within the family, as PyWavelets counts: N for dbN, symN and coifN, 0 for haar."""
+        return 0 if self._name == "haar" else self._filter.order
 
     @property
     def number(self) -> int:
@@ -123,17 +130,17 @@ class Wavelet:
 
     @property
     def dec_len(self) -> int:
-        """Length of the decomposition filters, 2N."""
-        return 2 * self._order
+        """Length of the decomposition filters: 2N for dbN and symN, 6N for coifN."""
+        return self._filter.taps
 
     @property
     def rec_len(self) -> int:
-        """Length of the reconstruction filters, 2N."""
-        return 2 * self._order
+        """Length of the reconstruction filters, dec_len."""
+        return self._filter.taps
 
     @property
     def orthogonal(self) -> bool:
-        """True: the Daubechies wavelets are orthogonal."""
+        """True: the Daubechies wavelets, Symlets and Coiflets are orthogonal."""
         return True
 
     @property
@@ -143,18 +150,18 @@ class Wavelet:
 
     @property
     def symmetry(self) -> str:
-        """'asymmetric'."""
-        return "asymmetric"
+        """'asymmetric' for the Daubechies wavelets, 'near symmetric' for the Symlets and Coiflets."""
+        return _TRAITS[self._filter.family][0]
 
     @property
     def vanishing_moments_psi(self) -> int:
-        """N: the wavelet of dbN is orthogonal to every polynomial of degree below N."""
-        return self._order
+        """N for dbN and symN, 2N for coifN: the wavelet is orthogonal to every polynomial of lower degree."""
+        return _TRAITS[self._filter.family][1](self._filter.order)
 
     @property
     def vanishing_moments_phi(self) -> int:
-        """0, as PyWavelets gives it for the Daubechies family."""
-        return 0
+        """0, but 2N - 1 for coifN, whose scaling function has that many, as PyWavelets gives them."""
+        return _TRAITS[self._filter.family][2](self._filter.order)
 
     def wavefun(self, level: int = 8) -> Tuple[LongDoubleArray, LongDoubleArray, LongDoubleArray]:
         """(phi, psi, x): the scaling function and the wavelet on the grid x, as PyWavelets gives them.
@@ -162,31 +169,54 @@ class Wavelet:
         PyWavelets synthesises them from one coefficient sqrt(2)**level
         through `level` steps, pads them with a zero in front and F - 2
         behind (F = dec_len; one behind for haar), and x = i / 2**level. Here
-        the synthesis is the engine's, in 80 bits, on a periodic buffer long
-        enough that nothing wraps. `level` is 1 or more, up to where the
-        functions take 2**23 samples (17 for db30, 23 for haar).
+        the synthesis is the engine's, in 80 bits: the component's inverse
+        on a periodic buffer long enough that nothing wraps for the
+        Daubechies wavelets, the step of PyWavelets' modes in 'zero' mode on
+        stretches padded with zeros for the others. `level` is 1 or more,
+        up to where the functions take 2**23 samples (17 for db30, 16 for
+        coif17, 23 for haar).
         """
         count = integer(level, "level")
-        taps = 2 * self._order
+        taps = self._filter.taps
         top = max(k for k in range(1, _core.MAX_LEVELS + 1) if (taps - 1) * 2**k - (taps - 2) <= MAX_LENGTH)
         if not 1 <= count <= top:
             raise ValueError(f"level must be 1 to {top} for {self._name}, got {count}")
+        unit = np.longdouble(2) ** (count // 2) * (np.sqrt(np.longdouble(2)) if count % 2 else 1)
+        ends = (np.zeros(1, np.longdouble), np.zeros(taps - 2 if taps > 2 else 1, np.longdouble))
+        cascade = self._daubechies_cascade if self._filter.family == "db" else self._cascade
+        functions = [np.concatenate((ends[0], cascade(count, unit, kind), ends[1])) for kind in (0, 1)]
+        x = np.arange(len(functions[0]), dtype=np.longdouble) / np.longdouble(2**count)
+        return functions[0], functions[1], x
+
+    def _daubechies_cascade(self, count, unit, kind):
+        """The (F - 1) 2**count - (F - 2) samples of phi (kind 0) or psi
+        (kind 1) that PyWavelets keeps, by the component's inverse."""
+        taps = self._filter.taps
         support = (taps - 1) * 2**count - (taps - 2)  # PyWavelets' "keep length"
         size = max(2**count, 1 << (support - 1).bit_length(), 2)
         # The engine places tap k of coefficient j at 2j + k + 2 - 2N: over the
         # levels the functions start (2N - 2)(2**level - 1) places early, wrapped.
         start = -(taps - 2) * (2**count - 1) % size
         window = (start + np.arange(support)) % size
-        unit = np.longdouble(2) ** (count // 2) * (np.sqrt(np.longdouble(2)) if count % 2 else 1)
-        ends = (np.zeros(1, np.longdouble), np.zeros(taps - 2 if taps > 2 else 1, np.longdouble))
-        functions = []
-        for position in (0, size >> count):
-            coefficients = np.zeros(size, np.longdouble)
-            coefficients[position] = unit
-            samples = _core.transform_lanes(coefficients, 0, "wavefun", self._order, "wrap", count, True, False, 1)
-            functions.append(np.concatenate((ends[0], samples[window], ends[1])))
-        x = np.arange(len(functions[0]), dtype=np.longdouble) / np.longdouble(2**count)
-        return functions[0], functions[1], x
+        coefficients = np.zeros(size, np.longdouble)
+        coefficients[(size >> count) * kind] = unit
+        samples = _core.transform_lanes(coefficients, 0, "wavefun", self._filter.order, "wrap", count, True, False, 1)
+        return samples[window]
+
+    def _cascade(self, count, unit, kind):
+        """The same samples by the step of PyWavelets' modes: in 'zero' mode
+        a step gives 2m - F + 2 samples of m coefficients, the full
+        upsampling convolution but its F - 2 ends, so F/2 - 1 zeros on each
+        side of the coefficients give all 2m + F - 2 of it."""
+        family, order = self._filter
+        margin = np.zeros(self._filter.taps // 2 - 1, np.longdouble)
+        samples = np.array([unit], np.longdouble)
+        for step in range(count):
+            padded = np.concatenate((margin, samples, margin))
+            zeros = np.zeros_like(padded)
+            parts = [padded, zeros] if step > 0 or kind == 0 else [zeros, padded]
+            samples = _core.waverec_lanes(parts, 0, family, order, "zero", 1)
+        return samples
 
     def __repr__(self) -> str:
         return f"qtxwavelet.Wavelet({self._name!r})"
@@ -209,7 +239,7 @@ def _read_only(array):
 
 
 def wavelist(family: Optional[str] = None, kind: str = "all") -> List[str]:
-    """The names offered, of one short family name ('db', 'haar') or of all.
+    """The names offered, of one short family name ('db', 'sym', 'coif', 'haar') or of all, in PyWavelets' order.
 
     PyWavelets' other family names give an empty list, as do kind='continuous'
     and any family with it; kind is 'all', 'continuous' or 'discrete'.
@@ -220,14 +250,17 @@ def wavelist(family: Optional[str] = None, kind: str = "all") -> List[str]:
         raise ValueError(f"Invalid short family name '{family}'.")
     if kind == "continuous":
         return []
-    names = [f"db{order}" for order in ORDERS] + ["haar"]
+    offered = {f: [f"{f}{n}" for n in range(low, high + 1)] for f, (low, high) in FILTER_FAMILIES.items()}
+    offered["haar"] = ["haar"]
     if family is None:
-        return names
-    return [n for n in names if (n == "haar") == (family == "haar") and family in ("haar", "db")]
+        # PyWavelets lists its families by short name, alphabetically
+        return [name for f in sorted(offered) for name in offered[f]]
+    return offered.get(family, [])
 
 
 def families(short: bool = True) -> List[str]:
-    """The family names offered: ['haar', 'db'], or ['Haar', 'Daubechies'] with short=False."""
+    """The family names offered: ['haar', 'db', 'sym', 'coif'], or ['Haar', 'Daubechies', 'Symlets', 'Coiflets']
+    with short=False."""
     return [names[0] if short else names[1] for names in _OFFERED_FAMILIES]
 
 
@@ -287,7 +320,7 @@ def _filter_length(filter_len, name="filter_len"):
     if isinstance(filter_len, (int, np.integer)) and not isinstance(filter_len, (bool, np.bool_)):
         return int(filter_len)
     _refuse_continuous(filter_len, name)
-    return 2 * order_of(filter_len, name)
+    return filter_of(filter_len, name).taps
 
 
 def dwt_max_level(data_len: int, filter_len: Union[int, float, str, Wavelet]) -> int:
@@ -349,24 +382,25 @@ _MAX_LEVEL = 1000
 
 def _decomposed(data, wavelet, mode, level, axis, threads, function):
     """wavedec's coefficients, [cA_n, cD_n, ..., cD_1], for dwt() too."""
-    order = order_of(wavelet, "wavelet")
+    chosen = filter_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
     array = real_array(data, "data", complex_too=True)
     axis_value = axis_index(axis, array.ndim)
     length = array.shape[axis_value]
-    count = _level(level, length, 2 * order, warns=function == "wavedec")
+    count = _level(level, length, chosen.taps, warns=function == "wavedec")
     if count > 0:
         dwt_length(array, axis_value, "data", shortest_signal(mode_name), mode_name)
     stretch = length
     for k in range(1, count + 1):
         if stretch < shortest_signal(mode_name):
             raise ValueError(f"mode {mode_name!r} needs 2 samples or more in every stretch it extends; at level {k} "
-                             f"the approximation of db{order} has {stretch}")
-        stretch = _core.dwt_coeff_len(stretch, 2 * order, mode_name)
+                             f"the approximation of {chosen.name} has {stretch}")
+        stretch = _core.dwt_coeff_len(stretch, chosen.taps, mode_name)
     threads_value = thread_count(threads)
 
     def run(part):
-        return _core.wavedec_lanes(widened(part), axis_value, order, mode_name, count, threads_value)
+        return _core.wavedec_lanes(widened(part), axis_value, chosen.family, chosen.order, mode_name, count,
+                                   threads_value)
 
     if array.dtype.kind == "c":
         return [_complex(r, i) for r, i in zip(run(array.real), run(array.imag))]
@@ -414,7 +448,7 @@ def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mod
     PyWavelets, so a signal of odd length comes back one longer. A None among
     the details (or for cA_n) stands for zeros.
     """
-    order = order_of(wavelet, "wavelet")
+    chosen = filter_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
     if not isinstance(coeffs, (list, tuple)):
         raise ValueError("Expected sequence of coefficient arrays.")
@@ -425,8 +459,8 @@ def waverec(coeffs: Sequence[Optional[npt.ArrayLike]], wavelet: WaveletSpec, mod
         if parts[0] is None:
             raise ValueError("coeffs: the one array given is None")
         return np.array(parts[0], dtype=np.clongdouble if parts[0].dtype.kind == "c" else np.longdouble)
-    _check_lengths(parts, axis_value, order, mode_name, trims=True)
-    return _reconstructed(parts, axis_value, order, mode_name, threads)
+    _check_lengths(parts, axis_value, chosen, mode_name, trims=True)
+    return _reconstructed(parts, axis_value, chosen, mode_name, threads)
 
 
 def idwt(cA: Optional[npt.ArrayLike], cD: Optional[npt.ArrayLike], wavelet: WaveletSpec,
@@ -435,15 +469,15 @@ def idwt(cA: Optional[npt.ArrayLike], cD: Optional[npt.ArrayLike], wavelet: Wave
 
     idwt_len samples from m of each: 2m - dec_len + 2, or 2m in 'periodization'.
     """
-    order = order_of(wavelet, "wavelet")
+    chosen = filter_of(wavelet, "wavelet")
     mode_name = dwt_mode(mode)
     if cA is None and cD is None:
         raise ValueError("At least one coefficient parameter must be specified.")
     parts, axis_value = _coefficient_arrays([cA, cD], axis, "cA and cD")
     if cA is not None and cD is not None and parts[0].shape != parts[1].shape:
         raise ValueError(f"cA and cD must have the same shape, got {parts[0].shape} and {parts[1].shape}")
-    _check_lengths(parts, axis_value, order, mode_name, trims=False)
-    return _reconstructed(parts, axis_value, order, mode_name, threads)
+    _check_lengths(parts, axis_value, chosen, mode_name, trims=False)
+    return _reconstructed(parts, axis_value, chosen, mode_name, threads)
 
 
 def _coefficient_arrays(parts, axis, name):
@@ -464,10 +498,10 @@ def _coefficient_arrays(parts, axis, name):
     return given, axis_value
 
 
-def _check_lengths(parts, axis, order, mode, trims):
+def _check_lengths(parts, axis, chosen, mode, trims):
     """Each step's approximation as long as its detail (or, in waverec, one
     longer), and long enough for a synthesis step."""
-    taps = 2 * order
+    taps = chosen.taps
     if parts[0] is None and parts[1] is None:
         raise ValueError("At least one coefficient parameter must be specified.")
     current = (parts[0] if parts[0] is not None else parts[1]).shape[axis]
@@ -478,8 +512,8 @@ def _check_lengths(parts, axis, order, mode, trims):
                              f"{detail} (item {level + 1} of the list); a step takes as many of each, or one more "
                              "approximation")
         if _core.idwt_len(detail, taps, mode) < 1:
-            raise ValueError(f"a synthesis step of db{order} in mode {mode!r} needs {order} coefficients or more of "
-                             f"each kind, got {detail}")
+            raise ValueError(f"a synthesis step of {chosen.name} in mode {mode!r} needs {taps // 2} coefficients or "
+                             f"more of each kind, got {detail}")
         current = _core.idwt_len(detail, taps, mode)
 
 
@@ -497,12 +531,12 @@ def _component_layout(parts, axis):
     return expected
 
 
-def _reconstructed(parts, axis, order, mode, threads):
+def _reconstructed(parts, axis, chosen, mode, threads):
     if any(p is not None and p.dtype.kind == "c" for p in parts):
-        real = _reconstructed([None if p is None else np.real(p) for p in parts], axis, order, mode, threads)
-        imaginary = _reconstructed([None if p is None else np.imag(p) for p in parts], axis, order, mode, threads)
+        real = _reconstructed([None if p is None else np.real(p) for p in parts], axis, chosen, mode, threads)
+        imaginary = _reconstructed([None if p is None else np.imag(p) for p in parts], axis, chosen, mode, threads)
         return _complex(real, imaginary)
-    if mode == "periodization":
+    if mode == "periodization" and chosen.family == "db":
         layout = _component_layout(parts, axis)
         if layout is not None:
             shape = list(next(p for p in parts if p is not None).shape)
@@ -511,10 +545,10 @@ def _reconstructed(parts, axis, order, mode, threads):
                 shape[axis] = length
                 pieces.append(np.zeros(shape, np.longdouble) if part is None else widened(part))
             joined = np.concatenate(pieces, axis=axis)
-            return _core.transform_lanes(joined, axis, "waverec", order, "wrap", len(parts) - 1, True, True,
+            return _core.transform_lanes(joined, axis, "waverec", chosen.order, "wrap", len(parts) - 1, True, True,
                                          thread_count(threads))
-    return _core.waverec_lanes([None if p is None else widened(p) for p in parts], axis, order, mode,
-                               thread_count(threads))
+    return _core.waverec_lanes([None if p is None else widened(p) for p in parts], axis, chosen.family, chosen.order,
+                               mode, thread_count(threads))
 
 
 def pad(x: npt.ArrayLike, pad_widths: Union[int, Sequence[int], Sequence[Sequence[int]], npt.ArrayLike],

@@ -18,7 +18,7 @@ LongDoubleArray = npt.NDArray[np.longdouble]
 
 
 class NamedWavelet(Protocol):
-    """A qtxwavelet.Wavelet or a pywt.Wavelet: anything with a Daubechies name.
+    """A qtxwavelet.Wavelet or a pywt.Wavelet: anything with the name of a wavelet offered here.
 
     Read-only, so that qtxwavelet.Wavelet, whose name is a property without
     a setter, is one."""

@@ -1,10 +1,12 @@
 """Shared fixtures of the qtxwavelet tests. CTest passes the paths of the C++
-reference program and of the committed filter tables in the environment."""
+reference programs and of the committed filter tables in the environment."""
 
 import os
 import subprocess
 
 import pytest
+
+from extended_bits import longdoubles_from_bytes, significant_bytes
 
 
 MODE_NUMBERS = {"wrap": 0, "zeropad": 1, "symmetric": 2}
@@ -45,3 +47,25 @@ def component_samples():
 
     return run
 
+
+
+@pytest.fixture(scope="session")
+def engine_steps():
+    """engine_steps(cases) -> [(coefficients, back)] from the engine's
+    any-length steps in C++ with its family filters, for cases of (family,
+    order, mode, levels, signal): the coefficients [cA_n, cD_n, ..., cD_1]
+    joined in one longdouble array, and the reconstruction from them."""
+    program = _path_from_environment("QTXWAVELET_REFERENCE_STEPS")
+
+    def run(cases):
+        lines = "".join(f"{f} {o} {m} {l} {significant_bytes(x).hex()}\n" for f, o, m, l, x in cases)
+        rows = subprocess.run([program], input=lines, capture_output=True, text=True, check=True).stdout.splitlines()
+        assert len(rows) == 2 * len(cases)
+        results = []
+        for coefficients_row, back_row in zip(rows[0::2], rows[1::2]):
+            labels_and_values = [row.split(" ") for row in (coefficients_row, back_row)]
+            assert [label for label, _ in labels_and_values] == ["wavedec", "waverec"]
+            results.append(tuple(longdoubles_from_bytes(bytes.fromhex(values)) for _, values in labels_and_values))
+        return results
+
+    return run

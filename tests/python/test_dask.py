@@ -36,3 +36,9 @@ def test_row_chunks_on_two_worker_processes_give_the_local_bits(client):
                              dtype=np.longdouble, meta=meta).compute()
     local = np.concatenate(qtxwavelet.wavedec(signals, "db4", level=5), axis=-1)
     assert first_difference(levels.ravel(), local.ravel()) is None
+    # a Wavelet goes to the workers by pickle, whatever its family
+    for wavelet in (qtxwavelet.Wavelet("sym8"), qtxwavelet.Wavelet("coif5")):
+        levels = rows.map_blocks(lambda block, w: np.concatenate(qtxwavelet.wavedec(block, w, "smooth", 4), axis=-1),
+                                 wavelet, dtype=np.longdouble, meta=meta).compute()
+        local = np.concatenate(qtxwavelet.wavedec(signals, wavelet, "smooth", 4), axis=-1)
+        assert first_difference(levels.ravel(), local.ravel()) is None, wavelet.name

@@ -12,7 +12,8 @@ from extended_bits import first_difference, significant_bytes
 
 BAD_LENGTH = "data length must be power of 2"
 BAD_ORDER = "invalid order of Daubechies wavelet family"
-UNKNOWN = "; qtxwavelet offers db1 ... db30 and haar"
+UNKNOWN = "; qtxwavelet offers db1 ... db30, sym2 ... sym30, coif1 ... coif17 and haar"
+DAUBECHIES_ONLY = "must be a Daubechies wavelet, db1 ... db30 or haar, for the component's transforms, not "
 x4 = np.zeros(4)
 
 
@@ -44,11 +45,20 @@ ERRORS = [
     (lambda: basis(0, 1), WaveletError, "order must be 1 to 30, got 0"),
     (lambda: basis(2, 1, size=1000), WaveletError, "size must be a power of two from 1 to 8388608, got 1000"),
     (lambda: filters(31), WaveletError, "order must be 1 to 30, got 31"),
-    (lambda: filters("sym4"), ValueError, "unknown wavelet 'sym4'" + UNKNOWN),
-    (lambda: qtxwavelet.Wavelet("db31"), ValueError, "unknown wavelet 'db31'" + UNKNOWN),
+    (lambda: filters("sym4"), ValueError, "order " + DAUBECHIES_ONLY + "'sym4'"),
+    (lambda: forward(x4, "coif1"), ValueError, "order " + DAUBECHIES_ONLY + "'coif1'"),
+    (lambda: basis(qtxwavelet.Wavelet("sym2"), 1), ValueError, "order " + DAUBECHIES_ONLY + "'sym2'"),
+    (lambda: qtxwavelet.Wavelet("db31"), ValueError, "unknown wavelet 'db31': the Daubechies offered are db1 ... db30"),
     (lambda: qtxwavelet.Wavelet("db04"), ValueError, "unknown wavelet 'db04'" + UNKNOWN),
-    (lambda: qtxwavelet.wavedec(x4, "coif1"), ValueError, "unknown wavelet 'coif1'" + UNKNOWN),
-    (lambda: qtxwavelet.wavedec(x4, 2.5), TypeError, "wavelet must be an order 1 ... 30, a name such as 'db4'"),
+    (lambda: qtxwavelet.Wavelet("sym1"), ValueError, "unknown wavelet 'sym1': the Symlets offered are sym2 ... sym30"),
+    (lambda: qtxwavelet.wavedec(x4, "SYM31"), ValueError, "unknown wavelet 'SYM31': the Symlets offered are sym2 ... "),
+    (lambda: qtxwavelet.dwt(x4, "coif0"), ValueError, "unknown wavelet 'coif0': the Coiflets offered are coif1 ... "
+     "coif17"),
+    (lambda: qtxwavelet.dwt_max_level(16, "coif18"), ValueError, "unknown wavelet 'coif18': the Coiflets offered"),
+    (lambda: qtxwavelet.wavedec2(np.zeros((4, 4)), "symx"), ValueError, "unknown wavelet 'symx'" + UNKNOWN),
+    (lambda: qtxwavelet.idwt(np.zeros(5), None, "coif2"), ValueError,
+     "a synthesis step of coif2 in mode 'symmetric' needs 6 coefficients or more of each kind, got 5"),
+    (lambda: qtxwavelet.wavedec(x4, 2.5), TypeError, "wavelet must be an order 1 ... 30, a name such as 'db4' or 'sym8'"),
     (lambda: qtxwavelet.Wavelet(4), TypeError, "name must be a str such as 'db4', not int"),
     # the component judges its own settings, with its own messages
     (lambda: Wavelet1D(order=-1), WaveletError, 'Component "": ' + BAD_ORDER),
@@ -142,7 +152,10 @@ def test_bad_arguments_raise_their_documented_error(call, error, expected):
     lambda: _core.transform_lanes(np.zeros(4, np.longdouble), 0, "forward", 31, "wrap", 1, False, False, 0),
     lambda: _core.basis(2, 5, 4, 1, "wrap"),
     lambda: _core.Wavelet1D(2, 4, "periodization", ""),
-], ids=["dtype", "order", "index", "mode"])
+    lambda: _core.wavedec_lanes(np.zeros(4, np.longdouble), 0, "bior", 1, "zero", 1, 0),
+    lambda: _core.dwt_axis_lanes(np.zeros(4, np.longdouble), 0, "sym", 1, "zero", 0),
+    lambda: _core.family_filters("coif", 18),
+], ids=["dtype", "order", "index", "mode", "family", "family order", "family filters"])
 def test_the_package_checks_and_core_only_asserts(call):
     # what the package hands on already holds, so a breach is its own fault
     with pytest.raises(RuntimeError, match="^qtxwavelet._core: broken precondition: "):

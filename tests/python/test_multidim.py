@@ -12,12 +12,13 @@ import pywt
 
 import qtxwavelet
 from extended_bits import first_difference
+from pywt_oracle import pywt_wavelet
 
 # Levels past dwt_max_level are part of the tables, in both libraries.
 pytestmark = pytest.mark.filterwarnings("ignore:Level value:UserWarning")
 
 MODES = list(pywt.Modes.modes)
-# Square and not, odd lengths, and axes shorter than the filter (db4 has 8 taps).
+# Square and not, odd lengths, and axes shorter than the filter (db4 has 8 taps, coif2 12).
 SHAPES = [(8, 8), (16, 11), (7, 5), (3, 2), (1, 9), (33, 17), (2, 1)]
 
 
@@ -76,28 +77,29 @@ def usable(shape, mode, wavelet="db2"):
     return True
 
 
-CASES = [(shape, mode, wavelet) for shape in SHAPES for mode in MODES for wavelet in ("db1", "db4")
+CASES = [(shape, mode, wavelet) for shape in SHAPES for mode in MODES for wavelet in ("db1", "db4", "sym4", "coif2")
          if usable(shape, mode, wavelet)]
 
 
 @pytest.mark.parametrize("shape,mode,wavelet", CASES)
 def test_every_function_agrees_with_pywavelets(shape, mode, wavelet):
     x = data(shape)
+    oracle = pywt_wavelet(wavelet)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", UserWarning)  # levels past dwt_max_level, in both
         pairs = [
-            (qtxwavelet.dwt2(x, wavelet, mode), pywt.dwt2(x, wavelet, mode)),
-            (qtxwavelet.dwtn(x, wavelet, mode), pywt.dwtn(x, wavelet, mode)),
-            (qtxwavelet.wavedec2(x, wavelet, mode, level=2), pywt.wavedec2(x, wavelet, mode, level=2)),
-            (qtxwavelet.wavedecn(x, wavelet, mode, level=2), pywt.wavedecn(x, wavelet, mode, level=2)),
-            (qtxwavelet.wavedecn(x, wavelet, mode), pywt.wavedecn(x, wavelet, mode)),
+            (qtxwavelet.dwt2(x, wavelet, mode), pywt.dwt2(x, oracle, mode)),
+            (qtxwavelet.dwtn(x, wavelet, mode), pywt.dwtn(x, oracle, mode)),
+            (qtxwavelet.wavedec2(x, wavelet, mode, level=2), pywt.wavedec2(x, oracle, mode, level=2)),
+            (qtxwavelet.wavedecn(x, wavelet, mode, level=2), pywt.wavedecn(x, oracle, mode, level=2)),
+            (qtxwavelet.wavedecn(x, wavelet, mode), pywt.wavedecn(x, oracle, mode)),
         ]
         theirs_2 = pairs[0][1]
         pairs += [
-            (qtxwavelet.idwt2(theirs_2, wavelet, mode), pywt.idwt2(theirs_2, wavelet, mode)),
-            (qtxwavelet.idwtn(pairs[1][1], wavelet, mode), pywt.idwtn(pairs[1][1], wavelet, mode)),
-            (qtxwavelet.waverec2(pairs[2][1], wavelet, mode), pywt.waverec2(pairs[2][1], wavelet, mode)),
-            (qtxwavelet.waverecn(pairs[3][1], wavelet, mode), pywt.waverecn(pairs[3][1], wavelet, mode)),
+            (qtxwavelet.idwt2(theirs_2, wavelet, mode), pywt.idwt2(theirs_2, oracle, mode)),
+            (qtxwavelet.idwtn(pairs[1][1], wavelet, mode), pywt.idwtn(pairs[1][1], oracle, mode)),
+            (qtxwavelet.waverec2(pairs[2][1], wavelet, mode), pywt.waverec2(pairs[2][1], oracle, mode)),
+            (qtxwavelet.waverecn(pairs[3][1], wavelet, mode), pywt.waverecn(pairs[3][1], oracle, mode)),
         ]
     # the largest magnitude the steps read: short axes in 'smooth' grow level by level
     scale = max(float(np.max(np.abs(a))) for a in [x] + flat([theirs for _, theirs in pairs]))
@@ -107,7 +109,7 @@ def test_every_function_agrees_with_pywavelets(shape, mode, wavelet):
             close(o, t, scale)
     # PyWavelets' inverses take these coefficients too
     for inverse, (ours, theirs) in [(pywt.idwt2, pairs[0]), (pywt.idwtn, pairs[1])]:
-        close(inverse(ours, wavelet, mode), inverse(theirs, wavelet, mode), scale)
+        close(inverse(ours, oracle, mode), inverse(theirs, oracle, mode), scale)
 
 
 @pytest.mark.parametrize("shape,mode", [(s, m) for s in SHAPES for m in MODES if usable(s, m)])
@@ -156,18 +158,18 @@ def test_one_axis_gives_the_1d_bits_in_every_mode_on_every_axis(mode):
     # 63, 84 and 108 lanes: blocks of neighbouring lanes end part-way; axis
     # 1 of 12 gives 6 coefficients, 2 * 6 not a power of two, and the view
     # of 8 columns 4, a power of two, where idwt takes the component's steps
+    # (for db3; coif1 has no such path)
     x = data((9, 12, 7), 12).astype(np.longdouble)
-    for array in (x, x[::-1, 2:10, :]):
-        for axis in range(3):
-            cA, cD = qtxwavelet.dwt(array, "db3", mode, axis=axis)
-            for threads in (1, 0):
-                bands = qtxwavelet.dwtn(array, "db3", mode, axes=(axis,), threads=threads)
-                same_bits(bands["a"], cA)
-                same_bits(bands["d"], cD)
-                for given in [(cA, cD), (None, cD), (cA[..., ::-1], None)]:
-                    expected = qtxwavelet.idwt(*given, "db3", mode, axis=axis)
-                    same_bits(qtxwavelet.idwtn(dict(zip("ad", given)), "db3", mode, axes=(axis,), threads=threads),
-                              expected)
+    for wavelet, array, axis in itertools.product(("db3", "coif1"), (x, x[::-1, 2:10, :]), range(3)):
+        cA, cD = qtxwavelet.dwt(array, wavelet, mode, axis=axis)
+        for threads in (1, 0):
+            bands = qtxwavelet.dwtn(array, wavelet, mode, axes=(axis,), threads=threads)
+            same_bits(bands["a"], cA)
+            same_bits(bands["d"], cD)
+            for given in [(cA, cD), (None, cD), (cA[..., ::-1], None)]:
+                expected = qtxwavelet.idwt(*given, wavelet, mode, axis=axis)
+                same_bits(qtxwavelet.idwtn(dict(zip("ad", given)), wavelet, mode, axes=(axis,), threads=threads),
+                          expected)
 
 
 AXES_3D = [None, (0, 1, 2), (2, 1, 0), (1, 2, 0), (-1, 0), (2, -3), (1,), 2]
@@ -177,11 +179,12 @@ AXES_3D = [None, (0, 1, 2), (2, 1, 0), (1, 2, 0), (-1, 0), (2, -3), (1,), 2]
 def test_3d_axes_in_any_order_with_a_wavelet_and_a_mode_per_axis(axes):
     x = data((10, 7, 12), 3)
     count = 3 if axes is None else len(axes) if isinstance(axes, tuple) else 1
-    wavelets = ("db1", "db3", "db2")[:count]
+    wavelets = ("db1", "sym3", "coif1")[:count]
+    oracles = [pywt_wavelet(w) for w in wavelets]
     modes = ("zero", "smooth", "antireflect")[:count]
     pywt_axes = (axes,) if isinstance(axes, int) else axes  # pywt.dwtn takes no int
-    pairs = [(qtxwavelet.dwtn(x, wavelets, modes, axes), pywt.dwtn(x, wavelets, modes, pywt_axes)),
-             (qtxwavelet.wavedecn(x, wavelets, modes, 2, axes), pywt.wavedecn(x, wavelets, modes, 2, axes))]
+    pairs = [(qtxwavelet.dwtn(x, wavelets, modes, axes), pywt.dwtn(x, oracles, modes, pywt_axes)),
+             (qtxwavelet.wavedecn(x, wavelets, modes, 2, axes), pywt.wavedecn(x, oracles, modes, 2, axes))]
     # 'smooth' on the short axis grows the coefficients: the scale is the largest the steps read
     scale = max(float(np.max(np.abs(a))) for a in [x] + flat([theirs for _, theirs in pairs]))
     for ours, theirs in pairs:
@@ -190,7 +193,7 @@ def test_3d_axes_in_any_order_with_a_wavelet_and_a_mode_per_axis(axes):
             close(o, t, scale)
         inverse = qtxwavelet.idwtn if isinstance(ours, dict) else qtxwavelet.waverecn
         pywt_inverse = pywt.idwtn if isinstance(ours, dict) else pywt.waverecn
-        close(inverse(ours, wavelets, modes, axes), pywt_inverse(theirs, wavelets, modes, pywt_axes), scale)
+        close(inverse(ours, wavelets, modes, axes), pywt_inverse(theirs, oracles, modes, pywt_axes), scale)
 
 
 def test_2d_functions_on_other_axes_and_repeated_axes_in_one_level():

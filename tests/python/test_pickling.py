@@ -47,8 +47,12 @@ def test_functions_and_wavelets_pickle_by_reference():
         if name != "WaveletError":
             for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
                 assert pickle.loads(pickle.dumps(getattr(qtxwavelet, name), protocol)) is getattr(qtxwavelet, name)
-    wavelet = pickle.loads(pickle.dumps(qtxwavelet.Wavelet("db5")))
-    assert wavelet.name == "db5" and wavelet.dec_len == 10
+    for name, taps in (("db5", 10), ("haar", 2), ("sym8", 16), ("coif5", 30)):
+        original = qtxwavelet.Wavelet(name)
+        for twin in [pickle.loads(pickle.dumps(original, p)) for p in range(pickle.HIGHEST_PROTOCOL + 1)] + [
+                copy.deepcopy(original)]:
+            assert type(twin) is qtxwavelet.Wavelet and twin.name == name and twin.dec_len == taps
+            assert all(a.tobytes() == b.tobytes() for a, b in zip(twin.filter_bank, original.filter_bank))
     error = pickle.loads(pickle.dumps(qtxwavelet.WaveletError("order must be 1 to 30, got 0")))
     assert isinstance(error, qtxwavelet.WaveletError) and str(error) == "order must be 1 to 30, got 0"
 
@@ -65,13 +69,16 @@ def test_a_pool_maps_the_transforms_with_every_start_method(method):
     # a transform on every core before the fork, so that the engine's threads exist
     qtxwavelet.forward(np.zeros((4, 2**16)), 10)
     forward = functools.partial(qtxwavelet.forward, order=4, levels=5)
-    decompose = functools.partial(qtxwavelet.wavedec, wavelet=qtxwavelet.Wavelet("db3"))
+    decompositions = [functools.partial(qtxwavelet.wavedec, wavelet=qtxwavelet.Wavelet(name))
+                      for name in ("db3", "sym8", "coif5")]
     with multiprocessing.get_context(method).Pool(2) as pool:
         remote = pool.map_async(forward, SIGNALS).get(POOL_SECONDS)
-        remote_levels = pool.map_async(decompose, SIGNALS).get(POOL_SECONDS)
+        remote_levels = [pool.map_async(decompose, SIGNALS).get(POOL_SECONDS) for decompose in decompositions]
         remote_components = pool.map_async(copy.copy, [loaded_component()]).get(POOL_SECONDS)
-    for signal, mine, levels in zip(SIGNALS, remote, remote_levels):
+    for signal, mine in zip(SIGNALS, remote):
         assert first_difference(mine, forward(signal)) is None
-        for a, b in zip(levels, decompose(signal)):
-            assert first_difference(a, b) is None
+    for decompose, levels_of_signals in zip(decompositions, remote_levels):
+        for signal, levels in zip(SIGNALS, levels_of_signals):
+            for a, b in zip(levels, decompose(signal)):
+                assert first_difference(a, b) is None
     assert significant_bytes(remote_components[0].data) == significant_bytes(loaded_component().data)

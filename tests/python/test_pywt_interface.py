@@ -3,7 +3,9 @@ double precision), in mode 'periodization' at the lengths the component
 takes: every coefficient stands where PyWavelets puts it and, rounded to
 double, agrees within PyWavelets' own rounding; and the 80-bit values are
 the engine's steps on the rotated stretches, to the bit, as they were before
-the other modes came. test_pywt_modes.py sweeps every mode and length."""
+the other modes came; the Symlets and Coiflets are the engine's any-length
+steps with their filters, to the bit. test_pywt_modes.py sweeps every mode
+and length."""
 
 import warnings
 
@@ -13,8 +15,14 @@ import pywt
 
 import qtxwavelet
 from extended_bits import first_difference
+from pywt_oracle import FAMILY_WAVELETS, pywt_wavelet
 
 ORDERS = range(1, 31)
+DAUBECHIES = [f"db{n}" for n in ORDERS]
+# Every one PyWavelets has of the other families.
+SYMLETS_AND_COIFLETS = [f"sym{n}" for n in range(2, 21)] + [f"coif{n}" for n in range(1, 18)]
+# How far PyWavelets' Symlets lie from the engine's (docs/filters.md; 1.5e-11 at sym20).
+PYWT_SYMLETS = 2e-11
 PER = "periodization"
 TOLERANCE = 1e-14  # relative to the largest magnitude in the result
 
@@ -38,39 +46,39 @@ def pywt_quietly(function, *args, **kwargs):
         return function(*args, **kwargs)
 
 
-@pytest.mark.parametrize("order", ORDERS)
-def test_wavedec_and_waverec_agree_with_pywavelets_at_every_length_and_level(order):
-    name = f"db{order}"
+@pytest.mark.parametrize("name", DAUBECHIES + list(FAMILY_WAVELETS))
+def test_wavedec_and_waverec_agree_with_pywavelets_at_every_length_and_level(name):
+    oracle, number = pywt_wavelet(name), qtxwavelet.Wavelet(name).number
     for log_length in range(1, 17):
-        x = signal(2**log_length, order * 100 + log_length)
-        deepest = pywt.dwt_max_level(len(x), 2 * order)
+        x = signal(2**log_length, number * 100 + log_length)
+        deepest = pywt.dwt_max_level(len(x), oracle.dec_len)
         # every level for the short signals; the ends and the default beyond
         levels = range(log_length + 1) if log_length <= 8 else sorted({0, 1, deepest, log_length})
         for level in levels:
             what = f"{name}, length 2**{log_length}, level {level}"
-            theirs = pywt_quietly(pywt.wavedec, x, name, mode="periodization", level=level)
+            theirs = pywt_quietly(pywt.wavedec, x, oracle, mode="periodization", level=level)
             ours = pywt_quietly(qtxwavelet.wavedec, x, name, mode="periodization", level=level)
             assert [len(a) for a in ours] == [len(b) for b in theirs], what
             assert_close(np.concatenate(ours), np.concatenate(theirs), what)
             # both reconstructions, from both sets of coefficients
             assert_close(qtxwavelet.waverec(theirs, name, "periodization"),
-                         pywt.waverec(theirs, name, mode="periodization"), what)
+                         pywt.waverec(theirs, oracle, mode="periodization"), what)
             assert_close(qtxwavelet.waverec(ours, name, "periodization"), x, what)
         default = qtxwavelet.wavedec(x, name, "periodization")
         assert len(default) == deepest + 1
 
 
-@pytest.mark.parametrize("order", ORDERS)
-def test_dwt_and_idwt_agree_with_pywavelets(order):
-    name = f"db{order}"
+@pytest.mark.parametrize("name", DAUBECHIES + list(FAMILY_WAVELETS))
+def test_dwt_and_idwt_agree_with_pywavelets(name):
+    oracle = pywt_wavelet(name)
     for log_length in (1, 2, 5, 12):
-        x = signal(2**log_length, order + log_length)
-        cA, cD = pywt.dwt(x, name, mode="periodization")
+        x = signal(2**log_length, qtxwavelet.Wavelet(name).number + log_length)
+        cA, cD = pywt.dwt(x, oracle, mode="periodization")
         ours = qtxwavelet.dwt(x, name, "periodization")
         assert_close(ours[0], cA, name)
         assert_close(ours[1], cD, name)
         for a, d in ((cA, cD), (None, cD), (cA, None)):
-            assert_close(qtxwavelet.idwt(a, d, name, "periodization"), pywt.idwt(a, d, name, mode="periodization"),
+            assert_close(qtxwavelet.idwt(a, d, name, "periodization"), pywt.idwt(a, d, oracle, mode="periodization"),
                          name)
 
 
@@ -82,7 +90,15 @@ def test_none_details_in_waverec_are_zeros_as_in_pywavelets():
                  pywt.waverec(coefficients, "db3", mode="periodization"), "")
 
 
-@pytest.mark.parametrize("name", [f"db{n}" for n in ORDERS] + ["haar"])
+def assert_filter_close(ours, theirs, name, what):
+    """PyWavelets' filters against ours: its Symlets to their own accuracy."""
+    if name.startswith("sym"):
+        assert float(np.max(np.abs(ours - np.array(theirs)))) <= PYWT_SYMLETS, f"{name} {what}"
+    else:
+        assert_close(ours, np.array(theirs), f"{name} {what}")
+
+
+@pytest.mark.parametrize("name", DAUBECHIES + ["haar"] + SYMLETS_AND_COIFLETS)
 def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
     ours, theirs = qtxwavelet.Wavelet(name), pywt.Wavelet(name)
     for attribute in ("name", "family_name", "short_family_name", "family_number", "number", "dec_len", "rec_len",
@@ -90,7 +106,7 @@ def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
         assert getattr(ours, attribute) == getattr(theirs, attribute), attribute
     assert str(ours) == str(theirs)
     for mine, pywts in zip(ours.inverse_filter_bank, theirs.inverse_filter_bank):
-        assert_close(mine, np.array(pywts), "inverse_filter_bank")
+        assert_filter_close(mine, pywts, name, "inverse_filter_bank")
     for getter in ("get_filters_coeffs", "get_reverse_filters_coeffs"):
         with pytest.warns(DeprecationWarning, match=f"The `{getter}` method is deprecated"):
             mine = getattr(ours, getter)()
@@ -98,13 +114,14 @@ def test_wavelet_attributes_and_wavefun_are_pywavelets(name):
             warnings.simplefilter("ignore", DeprecationWarning)
             pywts = getattr(theirs, getter)()
         for a, b in zip(mine, pywts):
-            assert_close(a, np.array(b), getter)
+            assert_filter_close(a, b, name, getter)
     for attribute in ("dec_lo", "dec_hi", "rec_lo", "rec_hi"):
-        assert_close(getattr(ours, attribute), np.array(getattr(theirs, attribute)), attribute)
+        assert_filter_close(getattr(ours, attribute), getattr(theirs, attribute), name, attribute)
     for mine, pywts in zip(ours.filter_bank, theirs.filter_bank):
-        assert_close(mine, np.array(pywts), "filter_bank")
+        assert_filter_close(mine, pywts, name, "filter_bank")
+    oracle = pywt_wavelet(name)
     for level in (1, 3, 8):
-        for part, mine, pywts in zip(("phi", "psi", "x"), ours.wavefun(level=level), theirs.wavefun(level=level)):
+        for part, mine, pywts in zip(("phi", "psi", "x"), ours.wavefun(level=level), oracle.wavefun(level=level)):
             assert_close(mine, pywts, f"{name} wavefun({level}) {part}")
 
 
@@ -119,7 +136,10 @@ def test_wavefun_default_level_and_its_limits():
     phi, psi, x = qtxwavelet.Wavelet("db30").wavefun()
     assert len(phi) == len(psi) == len(x) == 59 * 2**8 + 1
     assert len(qtxwavelet.Wavelet("db30").wavefun(17)[0]) <= 2**23 + 2
-    for name, level, top in [("db30", 18, 17), ("db2", 0, 21), ("haar", 24, 23)]:
+    phi, psi, x = qtxwavelet.Wavelet("coif17").wavefun(16)
+    assert len(phi) == 101 * 2**16 + 1 and float(x[-1]) == 101 and phi[0] == 0 and phi[-100:].tolist() == [0] * 100
+    for name, level, top in [("db30", 18, 17), ("db2", 0, 21), ("haar", 24, 23), ("sym30", 18, 17),
+                             ("coif17", 17, 16), ("coif1", 0, 20)]:
         with pytest.raises(ValueError, match=f"level must be 1 to {top} for {name}, got {level}"):
             qtxwavelet.Wavelet(name).wavefun(level)
 
@@ -127,14 +147,22 @@ def test_wavefun_default_level_and_its_limits():
 def test_names_wavelists_families_and_max_levels_are_pywavelets():
     assert qtxwavelet.wavelist("db") == pywt.wavelist("db")[:30]
     assert qtxwavelet.wavelist("haar") == pywt.wavelist("haar") == ["haar"]
-    assert qtxwavelet.wavelist("sym") == [] and qtxwavelet.wavelist(kind="continuous") == []
-    assert set(qtxwavelet.wavelist()) <= set(pywt.wavelist(kind="discrete"))
-    assert qtxwavelet.families() == ["haar", "db"] and qtxwavelet.families(short=False) == ["Haar", "Daubechies"]
-    assert set(qtxwavelet.families()) <= set(pywt.families())
-    for name in ("DB4", "Haar", "db17"):
+    # PyWavelets 1.1.1 has sym2 ... sym20
+    assert qtxwavelet.wavelist("sym") == pywt.wavelist("sym") + [f"sym{n}" for n in range(21, 31)]
+    assert qtxwavelet.wavelist("coif") == pywt.wavelist("coif")
+    assert qtxwavelet.wavelist("bior") == [] and qtxwavelet.wavelist(kind="continuous") == []
+    ours, theirs = qtxwavelet.wavelist(), pywt.wavelist(kind="discrete")
+    assert qtxwavelet.wavelist(kind="discrete") == ours
+    assert [n for n in ours if n in theirs] == [n for n in theirs if n in ours]  # PyWavelets' order
+    assert set(ours) - set(theirs) == {f"sym{n}" for n in range(21, 31)}
+    assert len(ours) == 30 + 29 + 17 + 1
+    assert qtxwavelet.families() == pywt.families()[:4] == ["haar", "db", "sym", "coif"]
+    assert qtxwavelet.families(short=False) == pywt.families(short=False)[:4]
+    for name in ("DB4", "Haar", "db17", "SYM8", "Coif5"):
         assert qtxwavelet.Wavelet(name).name == pywt.Wavelet(name).name
     for data_len in (0, 1, 2, 3, 5, 59, 60, 1000, 1024, 2**16, 2**23):
-        for filter_len in (2, 3, 4, 10, 60, qtxwavelet.Wavelet("db7"), pywt.Wavelet("db7"), "db30", "haar"):
+        for filter_len in (2, 3, 4, 10, 60, qtxwavelet.Wavelet("db7"), pywt.Wavelet("db7"), "db30", "haar", "sym8",
+                           "coif5", pywt.Wavelet("coif17"), qtxwavelet.Wavelet("sym30")):
             expected = pywt.dwt_max_level(data_len, filter_len if not isinstance(filter_len, qtxwavelet.Wavelet)
                                           else filter_len.dec_len)
             assert qtxwavelet.dwt_max_level(data_len, filter_len) == expected, (data_len, filter_len)
@@ -148,6 +176,12 @@ def test_every_wavelet_argument_form_gives_the_same_bits():
             assert first_difference(a, b) is None
     for a, b in zip(qtxwavelet.wavedec(x, "haar"), qtxwavelet.wavedec(x, "db1")):
         assert first_difference(a, b) is None
+    for name in ("sym8", "coif5"):
+        reference = qtxwavelet.wavedec(x, name)
+        # a pywt.Wavelet is read by its name: the engine's filters, not PyWavelets'
+        for wavelet in (qtxwavelet.Wavelet(name), pywt.Wavelet(name), name.upper()):
+            for a, b in zip(qtxwavelet.wavedec(x, wavelet), reference):
+                assert first_difference(a, b) is None
 
 
 def test_signatures_are_pywavelets_with_threads_added():
@@ -205,3 +239,31 @@ def test_the_80_bit_values_are_the_engines_steps(order, length, level):
         one = engine_steps(x, order, 1, inverse=False)
         assert first_difference(np.concatenate([cA, cD]), one) is None
         assert first_difference(qtxwavelet.idwt(cA, cD, order, PER), engine_steps(one, order, 1, inverse=True)) is None
+
+
+# The engine's any-length steps called directly with its family filters;
+# lengths shorter than the filter and odd ones, several levels, a mode each.
+STEP_CASES = [
+    ("sym2", "symmetric", 1, 1), ("sym8", "zero", 100, 3), ("sym8", "periodization", 64, 6), ("sym8", "smooth", 37, 2),
+    ("sym20", "reflect", 15, 2), ("sym30", "periodic", 1001, 4), ("sym30", "antireflect", 7, 3),
+    ("coif1", "constant", 5, 2), ("coif5", "antisymmetric", 333, 5), ("coif5", "periodization", 1024, 10),
+    ("coif10", "symmetric", 4096, 7), ("coif11", "reflect", 200, 2), ("coif17", "periodization", 256, 8),
+    ("coif17", "smooth", 30, 3), ("db4", "symmetric", 77, 3), ("db30", "antireflect", 130, 2),
+]
+
+
+@pytest.mark.filterwarnings("ignore:Level value")
+def test_every_family_has_the_engines_bits(engine_steps):
+    cases = []
+    for name, mode, length, level in STEP_CASES:
+        wavelet = qtxwavelet.Wavelet(name)
+        x = np.cos(np.arange(length, dtype=np.longdouble) * np.longdouble(0.3)) / np.longdouble(7)
+        cases.append((wavelet.short_family_name, wavelet.number, mode, level, x))
+    for (name, mode, length, level), (_, _, _, _, x), (expected, back) in zip(STEP_CASES, cases, engine_steps(cases)):
+        coefficients = qtxwavelet.wavedec(x, name, mode, level)
+        what = f"{name}, {mode}, length {length}, level {level}"
+        assert first_difference(np.concatenate(coefficients), expected) is None, (what, first_difference(
+            np.concatenate(coefficients), expected))
+        assert first_difference(qtxwavelet.waverec(coefficients, name, mode), back) is None, what
+        bands = qtxwavelet.wavedecn(x[np.newaxis, :], name, mode, level, axes=(1,))
+        assert first_difference(np.concatenate([bands[0][0]] + [b["d"][0] for b in bands[1:]]), expected) is None, what
