@@ -61,6 +61,12 @@ struct PooledWorkers {
 
 void LaneTeam::Run(int workers, const std::function<void()>& worker) {
     if (lanes_ == 0) return;
+    // A forked child's pool stays the parent's: threads of its own.
+    if (QTX::TeamRunsAlone()) {
+        Run(
+            workers, [&worker](int) { worker(); }, [](int) {});
+        return;
+    }
     PooledWorkers call{this, &worker};
     const int blocks = std::max(1, workers);
     const QTX::TeamWork work{
