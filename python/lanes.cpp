@@ -69,12 +69,12 @@ void LaneTeam::Run(int workers, const std::function<void()>& worker) {
     }
     PooledWorkers call{this, &worker};
     const int blocks = std::max(1, workers);
-    const QTX::TeamWork work{
-        &call, 1, &blocks, [](void*, int, int, QTX::PositionRange*) { return 0; },
-        [](void* context, int, int) {
-            auto& pooled = *static_cast<PooledWorkers*>(context);
-            pooled.team->RunOne([&pooled](int) { (*pooled.worker)(); }, 0);
-        }};
+    const QTX::TeamWork work{&call, 1, &blocks,
+                             [](void*, int, int, QTX::PositionRange*) { return 0; },
+                             [](void* context, int, int) {
+                                 auto& pooled = *static_cast<PooledWorkers*>(context);
+                                 pooled.team->RunOne([&pooled](int) { (*pooled.worker)(); }, 0);
+                             }};
     {
         const ReleasedGil nogil;
         QTX::RunTeam(blocks, work);
