@@ -12,30 +12,32 @@ so no widening is timed. Usage (after a build that made the module):
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
 
-Figures of 2027-01-02, on the shared 15-CPU x86-64 virtual machine of the
-project's development, other helpers' jobs keeping a load average of 1.5 to
-2.4 on it; release build, 9 repetitions, min - median - max in ms (the build
-before these changes, run next in the same sitting, in brackets):
+Figures of 2027-01-02, second sitting, on the shared 15-CPU x86-64 virtual
+machine of the project's development, other helpers' builds keeping a load
+average of 6 to 9 on it; release build, 9 repetitions, min - median - max in
+ms (the build before these changes, run next in the same sitting, in
+brackets):
 
                      PyWavelets     qtxwavelet, 1 thread          qtxwavelet, 15 threads
-    wavedec db4     35 -  36 -  37  100 - 101 - 172 (120-123-191)   13 -  15 -  19 (18-20-25)
-    waverec db4     37 -  37 -  38  102 - 102 - 110 (125-127-287)   12 -  14 -  20 (18-19-26)
-    wavedec db20   143 - 146 - 175  372 - 378 - 380 (384-399-545)   48 -  51 -  54 (48-52-62)
-    waverec db20   114 - 117 - 120  381 - 392 - 504 (402-426-520)   48 -  54 -  60 (49-53-71)
+    wavedec db4     35 -  36 -  36  100 - 102 - 118 ( 93- 99-150)   12 -  15 -  22 (13-15-26)
+    waverec db4     38 -  39 -  80  103 - 104 - 133 ( 97-100-104)   12 -  12 -  19 (11-14-18)
+    wavedec db20   133 - 156 - 165  344 - 358 - 483 (343-357-449)   35 -  40 -  51 (37-46-49)
+    waverec db20   104 - 113 - 180  355 - 365 - 480 (344-365-477)   36 -  39 -  45 (39-44-53)
     one lane of 10^7 samples, db4:
-    wavedec         86 -  88 - 116  167 - 177 - 832 (261-263-306)   42 -  49 -  56 (260-264-287)
-    waverec        121 - 123 - 150  182 - 190 - 740 (308-493-882)   50 -  52 -  56 (309-314-886)
+    wavedec         87 -  89 - 136  163 - 168 - 677 (163-171-906)   35 -  36 - 102 (36-38-40)
+    waverec        125 - 131 - 152  182 - 230 - 577 (180-273-987)   41 -  46 -  94 (43-45-55)
 
-One thread takes 2.8 times PyWavelets' time for db4 (medians; 3.0 to 3.2
-before): x87 arithmetic on 80-bit values against SSE2 on doubles, and twice
-the bytes. The copy of each step's input splits the values into double
-pairs as it goes, and each worker keeps one scratch array for all its
-steps. About 8 ms of a db4 wavedec are the first touch of fresh memory (the
-result arrays), which PyWavelets pays too, for half the bytes. On 15
-threads db4 runs at 2.5 to 2.7 times PyWavelets' speed here; the same calls
-in a loop of their own take 10 to 13 ms (2.8 to 3.6 times), 2 to 3 ms less
-than between the other contenders. A single long lane uses every CPU: a
-crew of workers shares out each level (it ran on one thread before).
+One thread takes 2.8 times PyWavelets' time for db4 (medians): x87
+arithmetic on 80-bit values against SSE2 on doubles, and twice the bytes.
+On 15 threads the lanes now run on the engine's warm pool threads instead
+of threads started for each call; at this load the two builds read alike
+within the noise (db4: 2.2 to 3.2 times PyWavelets' speed, both). At a load
+of 3 to 4, a db4-only run of the same contenders gave medians of 10.7 to
+13.1 ms against 11.7 to 12.1 (wavedec) and 9.7 to 10.8 against 10.9 to 11.3
+(waverec), three sittings alternating: wavedec at 2.6 to 3.0 times
+PyWavelets' speed (2.7 to 2.8 before), waverec at 3.3 to 3.7 (3.2 to 3.3).
+The last round of 64 lanes on 15 workers, 4 lanes with 11 workers idle,
+still costs about a seventh of the call (docs/benchmarks.md).
 """
 
 import gc

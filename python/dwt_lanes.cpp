@@ -137,6 +137,10 @@ void RunLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts,
             throw;
         }
     };
+    // Without crews no worker waits for another: warm threads of the
+    // engine's pool. A crew's members wait for each other, so they need
+    // threads that are sure to run.
+    if (plan.crews == 0) return team.Run(sharing.workers, [&] { worker(0); });
     team.Run(sharing.workers, worker, [&](int started) {
         crews.Form(plan, started);
         for (int c = 0; c < crews.Count(); ++c)

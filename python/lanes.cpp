@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "QTX_block_team.h"
 #include "released_gil.h"
 
 namespace qtxpy {
@@ -46,9 +47,39 @@ void LaneTeam::RunOne(const std::function<void(int)>& worker, int index) noexcep
     }
 }
 
+namespace {
+
+// One call's workers as the blocks of a single phase of the engine's team:
+// a worker never waits for another, so a helper that comes late, or never,
+// only leaves its lanes to the others.
+struct PooledWorkers {
+    LaneTeam* team;
+    const std::function<void()>* worker;
+};
+
+}  // namespace
+
 void LaneTeam::Run(int workers, const std::function<void()>& worker) {
-    Run(
-        workers, [&worker](int) { worker(); }, [](int) {});
+    if (lanes_ == 0) return;
+    // A forked child's pool stays the parent's: threads of its own.
+    if (QTX::TeamRunsAlone()) {
+        Run(
+            workers, [&worker](int) { worker(); }, [](int) {});
+        return;
+    }
+    PooledWorkers call{this, &worker};
+    const int blocks = std::max(1, workers);
+    const QTX::TeamWork work{&call, 1, &blocks,
+                             [](void*, int, int, QTX::PositionRange*) { return 0; },
+                             [](void* context, int, int) {
+                                 auto& pooled = *static_cast<PooledWorkers*>(context);
+                                 pooled.team->RunOne([&pooled](int) { (*pooled.worker)(); }, 0);
+                             }};
+    {
+        const ReleasedGil nogil;
+        QTX::RunTeam(blocks, work);
+    }
+    if (failure_) std::rethrow_exception(failure_);
 }
 
 void LaneTeam::Run(int workers, const std::function<void(int)>& worker,

@@ -4,7 +4,10 @@
 // them out: what every transform of the module over whole arrays is made of.
 // Each worker takes lanes from one counter until none is left or one of the
 // workers has failed; the first failure is raised on the calling thread
-// once every worker has stopped. The GIL is let go while they run.
+// once every worker has stopped. The GIL is let go while they run. The
+// workers are the engine's warm pool threads (QTX_block_team.h), since
+// starting fresh ones cost a few tenths of a millisecond a call; only crews,
+// whose members wait for each other, start threads of their own.
 
 #include <pybind11/numpy.h>
 
@@ -65,15 +68,18 @@ public:
         return lane < lanes_ && !failed_;
     }
 
-    // worker() on `workers` threads, the calling one among them (fewer if
-    // the system gives no more), with the GIL let go; then the first
-    // exception any of them threw, if one did.
+    // worker() on `workers` threads, the calling one among them and the
+    // others from the engine's pool (fewer if the pool has no more;
+    // threads of their own in a forked child), with the GIL let go;
+    // then the first exception any of them threw, if one did. A worker
+    // must not wait for another: it may never start.
     void Run(int workers, const std::function<void()>& worker);
 
-    // The same with each worker's index, 0 for the calling thread. Once
-    // every helper has been started, and before Started() answers,
-    // prepare(started) runs on the calling thread with the number of
-    // workers that run.
+    // The same on threads started for the call, each worker with its
+    // index, 0 for the calling thread, so that workers may wait for each
+    // other. Once every helper has been started, and before Started()
+    // answers, prepare(started) runs on the calling thread with the number
+    // of workers that run.
     void Run(int workers, const std::function<void(int index)>& worker,
              const std::function<void(int started)>& prepare);
 

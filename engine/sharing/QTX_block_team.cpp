@@ -458,6 +458,8 @@ void CallHelpers(QThreadPool& pool, const std::shared_ptr<Job>& job, int helpers
 
 }  // namespace
 
+bool TeamRunsAlone() { return gForkedChild.load(std::memory_order_relaxed); }
+
 void RunTeam(int threads, const TeamWork& work) {
     LeavePoolToParentAcrossFork();
     if (gForkedChild.load(std::memory_order_relaxed)) {

@@ -51,4 +51,9 @@ struct TeamWork {
 // Allocates (and may throw std::bad_alloc) only before any block runs.
 void RunTeam(int threads, const TeamWork& work);
 
+// Whether RunTeam keeps to the calling thread whatever it is asked: in the
+// child of a fork made once the pool was set up (callers that need threads
+// there start their own).
+bool TeamRunsAlone();
+
 }  // namespace QTX
