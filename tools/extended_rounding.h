@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "generator_support.h"
 #include "mp_complex.h"
@@ -148,6 +149,23 @@ inline void printEntry(std::ostringstream& out, const Entry& e) {
     if (!e.rounded.negative) item.insert(0, " ");
     item.resize(std::max<std::size_t>(item.size() + 1, 29), ' ');
     out << "    " << item << "// " << e.decimal << "\n";
+}
+
+// A generated table's definition after its file comment: the header it
+// defines, then `declaration` = { the entries, a block per order from
+// `firstOrder` on, headed "// N = 3" (`orderName` N), with tapsPerOrder
+// times the order's number of values }.
+inline void printTable(std::ostringstream& out, const char* header, const char* declaration,
+                       const char* orderName, int firstOrder, int lastOrder, int tapsPerOrder,
+                       const std::vector<Entry>& entries) {
+    out << "#include \"" << header << "\"\n\nnamespace QTX {\n\n// clang-format off\n"
+        << declaration << " = {\n";
+    std::size_t index = 0;
+    for (int order = firstOrder; order <= lastOrder; ++order) {
+        out << "    // " << orderName << " = " << order << "\n";
+        for (int k = 0; k < tapsPerOrder * order; ++k, ++index) printEntry(out, entries[index]);
+    }
+    out << "};\n// clang-format on\n\n}  // namespace QTX\n";
 }
 
 }  // namespace generators

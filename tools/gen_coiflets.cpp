@@ -382,22 +382,9 @@ std::string tableFile(const Run& run) {
            "// To regenerate:  cmake --build <build-dir> --target regenerate-coiflet-tables\n"
            "// The test coiflet_tables_reproducible compares this file with the output of\n"
            "// the generator byte for byte.\n"
-           "\n"
-           "#include \"QTX_coiflets.h\"\n"
-           "\n"
-           "namespace QTX {\n"
-           "\n"
-           "// clang-format off\n"
-           "const Extended CoifletCoefficients[kCoifletValueCount] = {\n";
-    std::size_t index = 0;
-    for (int order = kMinOrder; order <= kMaxOrder; ++order) {
-        out << "    // K = " << order << "\n";
-        for (int k = 0; k < 6 * order; ++k, ++index) printEntry(out, run.entries[index]);
-    }
-    out << "};\n"
-           "// clang-format on\n"
-           "\n"
-           "}  // namespace QTX\n";
+           "\n";
+    printTable(out, "QTX_coiflets.h", "const Extended CoifletCoefficients[kCoifletValueCount]", "K",
+               kMinOrder, kMaxOrder, 6, run.entries);
     return out.str();
 }
 

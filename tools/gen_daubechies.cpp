@@ -137,24 +137,10 @@ std::string tableFile(const Run& run) {
            "// To regenerate:  cmake --build <build-dir> --target regenerate-daubechies-tables\n"
            "// The test daubechies_tables_reproducible compares this file with the output\n"
            "// of the generator byte for byte.\n"
-           "\n"
-           "#include \"QTX_daubechies.h\"\n"
-           "\n"
-           "namespace QTX {\n"
-           "\n"
-           "// clang-format off\n"
-           "const Extended DaubechiesCoefficients[kDaubechiesValueCount] = {\n";
-    std::size_t index = 0;
-    for (int order = 1; order <= kMaxOrder; ++order) {
-        out << "    // N = " << order << "\n";
-        for (int k = 0; k < 2 * order; ++k, ++index) {
-            printEntry(out, run.entries[index]);
-        }
-    }
-    out << "};\n"
-           "// clang-format on\n"
-           "\n"
-           "}  // namespace QTX\n";
+           "\n";
+    printTable(out, "QTX_daubechies.h",
+               "const Extended DaubechiesCoefficients[kDaubechiesValueCount]", "N", 1, kMaxOrder, 2,
+               run.entries);
     return out.str();
 }
 

@@ -249,22 +249,9 @@ std::string tableFile(const Run& run) {
            "// To regenerate:  cmake --build <build-dir> --target regenerate-symlet-tables\n"
            "// The test symlet_tables_reproducible compares this file with the output of\n"
            "// the generator byte for byte.\n"
-           "\n"
-           "#include \"QTX_symlets.h\"\n"
-           "\n"
-           "namespace QTX {\n"
-           "\n"
-           "// clang-format off\n"
-           "const Extended SymletCoefficients[kSymletValueCount] = {\n";
-    std::size_t index = 0;
-    for (int order = kMinOrder; order <= kMaxOrder; ++order) {
-        out << "    // N = " << order << "\n";
-        for (int k = 0; k < 2 * order; ++k, ++index) printEntry(out, run.entries[index]);
-    }
-    out << "};\n"
-           "// clang-format on\n"
-           "\n"
-           "}  // namespace QTX\n";
+           "\n";
+    printTable(out, "QTX_symlets.h", "const Extended SymletCoefficients[kSymletValueCount]", "N",
+               kMinOrder, kMaxOrder, 2, run.entries);
     return out.str();
 }
 
