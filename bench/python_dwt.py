@@ -38,6 +38,12 @@ of 3 to 4, a db4-only run of the same contenders gave medians of 10.7 to
 PyWavelets' speed (2.7 to 2.8 before), waverec at 3.3 to 3.7 (3.2 to 3.3).
 The last round of 64 lanes on 15 workers, 4 lanes with 11 workers idle,
 still costs about a seventh of the call (docs/benchmarks.md).
+
+On a quiet machine (load 0.2, 2027-01-02, 9 repetitions, medians) the
+all-CPU figures were no better: db4 wavedec 18.0 ms (15.3 to 30.6) against
+PyWavelets' 38.2, 2.1 times its speed, waverec 14.2 against 42.8, 3.0
+times; one thread 110.2 and 112.6 ms, 2.9 and 2.6 times its time. Idle
+virtual CPUs wake slowly, and a quiet machine has more of them.
 """
 
 import gc
