@@ -3,8 +3,9 @@ through wavedec2 on a distributed cluster of two worker processes on this
 machine (loopback only), packed by pywt.coeffs_to_array, with the bits of
 the local call, and back through waverec2."""
 
-import importlib.util
 import os
+import runpy
+import types
 
 import dask.array as da
 import distributed
@@ -22,10 +23,8 @@ EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "pytho
 
 @pytest.fixture(scope="module")
 def example():
-    spec = importlib.util.spec_from_file_location("dask_wavedec2", EXAMPLE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The example's functions by name, as its own module (not run as __main__).
+    return types.SimpleNamespace(**runpy.run_path(EXAMPLE, run_name="dask_wavedec2"))
 
 
 @pytest.fixture(scope="module")
