@@ -9,15 +9,14 @@ the dtype of the arrays, numpy.longdouble here).
 
 from __future__ import annotations
 
-import warnings
 from typing import Any, Dict, List, Mapping, Optional, Sequence
 
 import numpy as np
 import numpy.typing as npt
 
-from ._checks import filter_of, integer, real_array, thread_count
+from ._checks import filter_of, real_array, thread_count
 from ._multidim import (KEYS_2D, _summary, axes_list, dwtn, idwtn, modes_per_axis, triple, wavelets_per_axis)
-from ._pywt import _MAX_LEVEL, dwt_max_level
+from ._pywt import dwt_max_level, level_count
 from ._types import AxesSpec, LongDoubleArray, ModesSpec, WaveletsSpec
 
 
@@ -33,19 +32,7 @@ def _deepest(size, wavelet):
 def _level(level, shape, axes, wavelets):
     """The level count: dwt_max_level of the shortest axis for None, with
     PyWavelets' warning above it."""
-    deepest = min(_deepest(shape[axis], w) for axis, w in zip(axes, wavelets))
-    if level is None:
-        return deepest
-    count = integer(level, "level")
-    if count < 0:
-        raise ValueError(f"level must be 0 or more, got {count}")
-    if count > _MAX_LEVEL:
-        raise ValueError(f"level must be at most {_MAX_LEVEL}, got {count}")
-    if count > deepest:
-        # stacklevel: the caller of wavedec2 or wavedecn, past _decomposed and this
-        warnings.warn(f"Level value of {count} is too high: all coefficients will experience boundary effects.",
-                      UserWarning, stacklevel=4)
-    return count
+    return level_count(level, min(_deepest(shape[axis], w) for axis, w in zip(axes, wavelets)))
 
 
 def _decomposed(data, wavelet, mode, level, axes, threads, two_d):

@@ -358,8 +358,9 @@ def dwt_coeff_len(data_len: int, filter_len: Union[int, float, str, Wavelet], mo
     return _core.dwt_coeff_len(length, taps, dwt_mode(mode))
 
 
-def _level(level, length, taps, warns=True):
-    deepest = dwt_max_level(length, taps)
+def level_count(level, deepest, warns=True):
+    """The level count of a decomposition whose dwt_max_level is `deepest`:
+    that for None, with PyWavelets' warning above it."""
     if level is None:
         return deepest
     count = integer(level, "level")
@@ -368,10 +369,15 @@ def _level(level, length, taps, warns=True):
     if count > _MAX_LEVEL:
         raise ValueError(f"level must be at most {_MAX_LEVEL}, got {count}")
     if count > deepest and warns:
-        # stacklevel: the caller of wavedec, past _decomposed and this
+        # stacklevel: the caller of wavedec (or wavedec2, wavedecn), past
+        # its _decomposed, _level and this
         warnings.warn(f"Level value of {count} is too high: all coefficients will experience boundary effects.",
-                      UserWarning, stacklevel=4)
+                      UserWarning, stacklevel=5)
     return count
+
+
+def _level(level, length, taps, warns=True):
+    return level_count(level, dwt_max_level(length, taps), warns)
 
 
 # Past dwt_max_level the stretches stop shrinking (a signal shorter than the
