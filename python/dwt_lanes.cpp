@@ -41,24 +41,7 @@ private:
     Extended* data_;
 };
 
-int ThreadCount(int threads) {
-    Require(threads >= 0, "a thread count of 0 or more");
-    return threads > 0 ? threads : TWavelet1D::UsableCpuCount();
-}
-
-void RequireLanes(const py::array& values, int axis) {
-    Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
-    Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
-}
-
 bool Mirrors(TDWTMode mode) { return mode == dwmReflect || mode == dwmAntireflect; }
-
-// A new C-contiguous array of the shape of `model` but `length` along `axis`.
-py::array ShapedLike(const py::array& model, int axis, py::ssize_t length) {
-    std::vector<py::ssize_t> shape(model.shape(), model.shape() + model.ndim());
-    shape[static_cast<std::size_t>(axis)] = length;
-    return py::array_t<long double>(shape);
-}
 
 // One array's lanes along the axis, for gathering or scattering.
 struct LaneView {

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "QTX_block_team.h"
+#include "QTX_wavelet.h"
+#include "preconditions.h"
 #include "released_gil.h"
 
 namespace qtxpy {
@@ -30,6 +32,22 @@ py::ssize_t LaneStarts::ByteOffset(py::ssize_t lane) const {
         lane /= shape_[d];
     }
     return offset;
+}
+
+int ThreadCount(int threads) {
+    Require(threads >= 0, "a thread count of 0 or more");
+    return threads > 0 ? threads : TWavelet1D::UsableCpuCount();
+}
+
+void RequireLanes(const py::array& values, int axis) {
+    Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
+    Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
+}
+
+py::array ShapedLike(const py::array& model, int axis, py::ssize_t length) {
+    std::vector<py::ssize_t> shape(model.shape(), model.shape() + model.ndim());
+    shape[static_cast<std::size_t>(axis)] = length;
+    return py::array_t<long double>(shape);
 }
 
 int WorkerCount(int threads, py::ssize_t lanes, std::int64_t products) {

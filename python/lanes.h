@@ -57,6 +57,15 @@ inline void Scatter(char* first, py::ssize_t stride, const Extended* lane, py::s
 // most `threads`.
 int WorkerCount(int threads, py::ssize_t lanes, std::int64_t products);
 
+// The thread count a `threads=` argument asks for: 0 is every usable CPU.
+int ThreadCount(int threads);
+
+// Refuses anything but numpy.longdouble lanes along an axis the array has.
+void RequireLanes(const py::array& values, int axis);
+
+// A new C-contiguous array of the shape of `model` but `length` along `axis`.
+py::array ShapedLike(const py::array& model, int axis, py::ssize_t length);
+
 class LaneTeam {
 public:
     explicit LaneTeam(py::ssize_t lanes) : lanes_(lanes) {}

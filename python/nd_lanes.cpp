@@ -21,22 +21,6 @@ namespace {
 // Eight samples side by side: two cache lines of a row of the block.
 constexpr py::ssize_t kBlockLanes = 8;
 
-int ThreadCount(int threads) {
-    Require(threads >= 0, "a thread count of 0 or more");
-    return threads > 0 ? threads : TWavelet1D::UsableCpuCount();
-}
-
-void RequireLanes(const py::array& values, int axis) {
-    Require(values.dtype().equal(py::dtype::of<long double>()), "lanes of numpy.longdouble");
-    Require(axis >= 0 && axis < values.ndim(), "an axis of the array");
-}
-
-py::array ShapedLike(const py::array& model, int axis, py::ssize_t length) {
-    std::vector<py::ssize_t> shape(model.shape(), model.shape() + model.ndim());
-    shape[static_cast<std::size_t>(axis)] = length;
-    return py::array_t<long double>(shape);
-}
-
 // Lanes stored block by block in a worker's buffer: lane b of the block at
 // b * length. Left unset; every slot is written before it is read.
 class Block {
