@@ -11,9 +11,9 @@
 #include "QTX_dwt_step.h"
 #include "QTX_step_scratch.h"
 #include "QTX_wavelet.h"
-#include "lane_crews.h"
 #include "lanes.h"
 #include "preconditions.h"
+#include "step_board.h"
 
 namespace qtxpy {
 
@@ -23,8 +23,9 @@ using Samples = std::vector<Extended>;
 
 // Extended slots left unset: every slot is written before it is read. The
 // engine's scratch arrays, so that a long lane's buffers come as huge pages
-// (a crew's buffers are as long as its lane, and faulting them in 4 KiB at a
-// time from many threads costs more than the steps that fill them).
+// (the workers that help with a long lane's steps write into its owner's
+// buffers, and faulting them in 4 KiB at a time from many threads costs
+// more than the steps that fill them).
 class Buffer {
 public:
     explicit Buffer(py::ssize_t length)
@@ -77,68 +78,47 @@ private:
     }
 };
 
-// doLane(lane, hands, buffers, scratch) for every lane, spread over the
-// workers as ShareLanes says: first the crews' lanes, each crew with its
-// buffers, while every worker is there to take its part; then the other
-// lanes one by one, each worker with buffers of its own (made by
-// makeBuffers when it first needs them). Every worker keeps one scratch for
-// all its steps.
+// One worker's hand on the steps of the lane it owns: each goes on the
+// board, where the workers that have run out of lanes help with it.
+class LaneSteps {
+public:
+    LaneSteps(StepBoard& board, int worker, QTX::DwtScratch& scratch)
+        : board_(board), worker_(worker), scratch_(scratch) {}
+    // work(first, last, scratch) over outputs 0 ... count-1, worth
+    // `products`, in parts or in one piece; returns when all are done.
+    void Run(py::ssize_t count, std::int64_t products, const PartWork& work) const {
+        board_.RunStep(worker_, static_cast<int>(count), products, work, scratch_);
+    }
+
+private:
+    StepBoard& board_;
+    int worker_;
+    QTX::DwtScratch& scratch_;
+};
+
+// doLane(lane, steps, buffers) for every lane: each worker takes lanes one
+// by one, with buffers of its own (made by makeBuffers when it first needs
+// them) and one scratch for all its steps, and then helps with the lanes
+// still running.
 template <typename Buffers, typename MakeBuffers, typename DoLane>
 void RunLanes(int threads, py::ssize_t lanes, std::int64_t laneProducts,
               const MakeBuffers& makeBuffers, const DoLane& doLane) {
-    const LaneSharing sharing = ShareLanes(ThreadCount(threads), lanes, laneProducts);
-    const CrewPlan& plan = sharing.plan;
+    const int workers = SharingWorkers(ThreadCount(threads), lanes, laneProducts);
     LaneTeam team(lanes);
-    Crews crews;
-    std::vector<std::unique_ptr<Buffers>> crewBuffers;
-    std::atomic<py::ssize_t> next{0};
-    const auto worker = [&](int index) {
-        bool joined = false;
-        try {
-            if (plan.crews > 0) team.Started();
-            QTX::DwtScratch scratch;
-            if (plan.crews > 0 && crews.Count() > 0 && !team.Failed()) {
-                joined = true;
-                const int crew = index % crews.Count();
-                LaneHands hands(crews.Of(index), crews.MemberOf(index));
-                try {
-                    doLane(crew, hands, *crewBuffers[static_cast<std::size_t>(crew)], scratch);
-                } catch (...) {
-                    hands.Abandon();
-                    throw;
-                }
-            }
-            std::unique_ptr<Buffers> own;
-            for (py::ssize_t lane; !team.Failed() && (lane = next++) < lanes;) {
-                if (!own) own = std::make_unique<Buffers>(makeBuffers());
-                LaneHands hands;
-                doLane(lane, hands, *own, scratch);
-            }
-        } catch (...) {
-            // The crew that counts on this worker meets without it.
-            if (!joined && plan.crews > 0 && crews.Count() > 0) crews.Of(index).Leave();
-            throw;
+    StepBoard board(workers, team);
+    team.Run(workers, [&](int worker) {
+        QTX::DwtScratch scratch;
+        std::unique_ptr<Buffers> own;
+        for (py::ssize_t lane; board.TakeLane(lane);) {
+            const struct Owned {
+                StepBoard& board;
+                ~Owned() { board.EndLane(); }
+            } owned{board};
+            if (!own) own = std::make_unique<Buffers>(makeBuffers());
+            doLane(lane, LaneSteps(board, worker, scratch), *own);
         }
-    };
-    // Without crews no worker waits for another: warm threads of the
-    // engine's pool. A crew's members wait for each other, so they need
-    // threads that are sure to run.
-    if (plan.crews == 0) return team.Run(sharing.workers, [&] { worker(0); });
-    team.Run(sharing.workers, worker, [&](int started) {
-        crews.Form(plan, started);
-        for (int c = 0; c < crews.Count(); ++c)
-            crewBuffers.push_back(std::make_unique<Buffers>(makeBuffers()));
-        // Only where every worker waits for this: the others are taking
-        // lanes already.
-        if (plan.crews > 0) next = crews.Count();
+        board.Help(worker, scratch);
     });
-}
-
-// Whether the crew meets between the step before and this one: when
-// either of them was shared out (a step on the leader alone after one of
-// its own needs no meeting).
-void MeetBetween(const LaneHands& hands, bool sharedBefore, bool sharedNow) {
-    if (sharedBefore || sharedNow) hands.Meet();
 }
 
 }  // namespace
@@ -179,53 +159,45 @@ py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& f
     const auto makeBuffers = [widest] {
         return Buffers{Buffer(widest), Buffer(widest), Buffer(widest)};
     };
-    const auto doLane = [&](py::ssize_t lane, LaneHands& hands, Buffers& buffers,
-                            QTX::DwtScratch& scratch) {
+    const auto doLane = [&](py::ssize_t lane, const LaneSteps& steps, Buffers& buffers) {
         Extended* current = buffers.current.data();
         Extended* approximations = buffers.approximations.data();
         // A lane in one piece is read where it lies, and details go
         // straight to an output lane in one piece: no copies on the way.
         std::span<const Extended> signal;
-        const auto stepProducts = [&](int k) {
-            return std::int64_t{2} * lengths[static_cast<std::size_t>(k)] * taps;
-        };
-        bool shared = levels >= 1 && hands.Shares(stepProducts(1));
         if (input.Contiguous()) {
             signal = input.Span(lane);
         } else {
-            const auto [first, last] =
-                hands.Share(static_cast<int>(n), levels >= 1 ? stepProducts(1) : 0);
-            Gather(current + first, input.Lane(lane) + first * input.stride, input.stride,
-                   last - first);
-            if (shared) hands.Meet();
+            steps.Run(n, n, [&](int first, int last, QTX::DwtScratch&) {
+                Gather(current + first, input.Lane(lane) + first * input.stride, input.stride,
+                       last - first);
+            });
             signal = {current, static_cast<std::size_t>(n)};
         }
-        std::pair<int, int> mine{0, static_cast<int>(n)};
         for (int k = 1; k <= levels; ++k) {
             const int count = lengths[static_cast<std::size_t>(k)];
-            const bool sharedNow = hands.Shares(stepProducts(k));
-            if (k > 1) MeetBetween(hands, shared, sharedNow);
-            // The levels shrink: once a step is not shared out, the rest
-            // are the leader's.
-            if (!hands.Alone() && !sharedNow && !hands.GoOnAlone()) return;
-            shared = sharedNow;
-            mine = hands.Share(count, stepProducts(k));
             const LaneView& out = views[static_cast<std::size_t>(levels - k + 1)];
             const std::span<Extended> detail =
                 out.Contiguous() ? out.Span(lane) : buffers.details.First(count);
-            QTX::DwtAnalysis(signal, filters.low, filters.high, mode,
-                             {approximations, static_cast<std::size_t>(count)}, detail, mine.first,
-                             mine.second, scratch);
-            if (!out.Contiguous())
-                Scatter(out.Lane(lane) + mine.first * out.stride, out.stride,
-                        buffers.details.data() + mine.first, mine.second - mine.first);
+            const std::span<Extended> approximation(approximations,
+                                                    static_cast<std::size_t>(count));
+            steps.Run(count, std::int64_t{2} * count * taps,
+                      [&](int first, int last, QTX::DwtScratch& scratch) {
+                          QTX::DwtAnalysis(signal, filters.low, filters.high, mode, approximation,
+                                           detail, first, last, scratch);
+                          if (!out.Contiguous())
+                              Scatter(out.Lane(lane) + first * out.stride, out.stride,
+                                      detail.data() + first, last - first);
+                      });
             std::swap(current, approximations);
             signal = {current, static_cast<std::size_t>(count)};
         }
-        // Each member's own share of the last approximations.
-        if (levels == 0 && !hands.Leader()) return;
-        Scatter(views[0].Lane(lane) + mine.first * views[0].stride, views[0].stride,
-                signal.data() + mine.first, mine.second - mine.first);
+        const LaneView& last = views[0];
+        steps.Run(static_cast<py::ssize_t>(signal.size()), static_cast<std::int64_t>(signal.size()),
+                  [&](int first, int end, QTX::DwtScratch&) {
+                      Scatter(last.Lane(lane) + first * last.stride, last.stride,
+                              signal.data() + first, end - first);
+                  });
     };
     RunLanes<Buffers>(threads, input.starts.Count(), products, makeBuffers, doLane);
     py::list result;
@@ -300,44 +272,35 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterC
         return Buffers{Buffer(std::max(widest, widestDetail + 1)),
                        Buffer(std::max(widest, widestDetail + 1)), Buffer(widestDetail)};
     };
-    const auto doLane = [&](py::ssize_t lane, LaneHands& hands, Buffers& buffers,
-                            QTX::DwtScratch& scratch) {
+    const auto doLane = [&](py::ssize_t lane, const LaneSteps& steps, Buffers& buffers) {
         Extended* approximations = buffers.approximations.data();
         Extended* next = buffers.next.data();
-        const auto stepProducts = [&](std::size_t i) { return gives[i - 1] * taps; };
-        // A part gathered in shares when the step that reads it is shared.
-        const auto gather = [&](Extended* into, const LaneView& view, py::ssize_t count,
-                                std::int64_t readerProducts) {
-            const auto [first, last] = hands.Share(static_cast<int>(count), readerProducts);
-            Gather(into + first, view.Lane(lane) + first * view.stride, view.stride, last - first);
-            if (hands.Shares(readerProducts)) hands.Meet();
+        const auto gather = [&](Extended* into, const LaneView& view, py::ssize_t count) {
+            steps.Run(count, count, [&](int first, int last, QTX::DwtScratch&) {
+                Gather(into + first, view.Lane(lane) + first * view.stride, view.stride,
+                       last - first);
+            });
         };
         // Parts in one aligned piece are read where they lie, and the
         // last step writes straight into an output lane in one piece.
         std::span<const Extended> a = none;  // the zeros, when the approximation is None
-        const std::int64_t firstProducts = parts > 1 ? stepProducts(1) : 0;
         if (views[0]) {
             if (views[0]->Contiguous()) {
                 a = views[0]->Span(lane);
             } else {
-                gather(approximations, *views[0], views[0]->length, firstProducts);
+                gather(approximations, *views[0], views[0]->length);
                 a = {approximations, static_cast<std::size_t>(views[0]->length)};
             }
         }
-        bool shared = false;
-        std::pair<int, int> mine{0, static_cast<int>(a.size())};
         for (std::size_t i = 1; i < parts; ++i) {
             const py::ssize_t count = reads[i - 1];
-            const bool sharedNow = hands.Shares(stepProducts(i));
-            if (i > 1) MeetBetween(hands, shared, sharedNow);
-            shared = sharedNow;
             std::span<const Extended> d;
             if (!views[i]) {
                 d = none.first(static_cast<std::size_t>(count));
             } else if (views[i]->Contiguous()) {
                 d = views[i]->Span(lane);
-            } else if (views[i]) {
-                gather(buffers.details.data(), *views[i], count, stepProducts(i));
+            } else {
+                gather(buffers.details.data(), *views[i], count);
                 d = buffers.details.First(count);
             }
             const bool last = i + 1 == parts;
@@ -345,17 +308,21 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterC
                 last && output.Contiguous()
                     ? output.Span(lane)
                     : std::span<Extended>(next, static_cast<std::size_t>(gives[i - 1]));
-            mine = hands.Share(static_cast<int>(gives[i - 1]), stepProducts(i));
-            QTX::DwtSynthesis(a.first(static_cast<std::size_t>(count)), d, filters.low,
-                              filters.high, mode, into, mine.first, mine.second, scratch);
+            const std::span<const Extended> read = a.first(static_cast<std::size_t>(count));
+            steps.Run(gives[i - 1], gives[i - 1] * taps,
+                      [&](int first, int end, QTX::DwtScratch& scratch) {
+                          QTX::DwtSynthesis(read, d, filters.low, filters.high, mode, into, first,
+                                            end, scratch);
+                      });
             std::swap(approximations, next);
             a = into;
         }
-        // Each member scatters what it computed.
-        if (parts == 1 && !hands.Leader()) return;
         if (parts == 1 || !output.Contiguous())
-            Scatter(output.Lane(lane) + mine.first * output.stride, output.stride,
-                    a.data() + mine.first, mine.second - mine.first);
+            steps.Run(static_cast<py::ssize_t>(a.size()), static_cast<std::int64_t>(a.size()),
+                      [&](int first, int end, QTX::DwtScratch&) {
+                          Scatter(output.Lane(lane) + first * output.stride, output.stride,
+                                  a.data() + first, end - first);
+                      });
     };
     RunLanes<Buffers>(threads, output.starts.Count(), products, makeBuffers, doLane);
     return result;

@@ -55,83 +55,66 @@ int WorkerCount(int threads, py::ssize_t lanes, std::int64_t products) {
         1, std::min<std::int64_t>({threads, lanes, products / kMinWorkerProducts})));
 }
 
+void LaneTeam::Fail(std::exception_ptr failure) {
+    const std::lock_guard lock(failureLock_);
+    if (!failure_) failure_ = std::move(failure);
+    failed_.store(true, std::memory_order_release);
+}
+
 void LaneTeam::RunOne(const std::function<void(int)>& worker, int index) noexcept {
     try {
         worker(index);
     } catch (...) {
-        const std::lock_guard lock(failureLock_);
-        if (!failure_) failure_ = std::current_exception();
-        failed_ = true;
+        Fail(std::current_exception());
     }
 }
 
 namespace {
 
-// One call's workers as the blocks of a single phase of the engine's team:
-// a worker never waits for another, so a helper that comes late, or never,
-// only leaves its lanes to the others.
+// One call's workers as the blocks of a single phase of the engine's team,
+// each block a worker's index: a worker never waits for another, so a
+// helper that comes late, or never, only leaves its block to the others.
 struct PooledWorkers {
     LaneTeam* team;
-    const std::function<void()>* worker;
+    const std::function<void(int)>* worker;
 };
 
 }  // namespace
 
-void LaneTeam::Run(int workers, const std::function<void()>& worker) {
+void LaneTeam::Run(int workers, const std::function<void(int)>& worker) {
     if (lanes_ == 0) return;
     // A forked child's pool stays the parent's: threads of its own.
     if (QTX::TeamRunsAlone()) {
-        Run(
-            workers, [&worker](int) { worker(); }, [](int) {});
-        return;
-    }
-    PooledWorkers call{this, &worker};
-    const int blocks = std::max(1, workers);
-    const QTX::TeamWork work{&call, 1, &blocks,
-                             [](void*, int, int, QTX::PositionRange*) { return 0; },
-                             [](void* context, int, int) {
-                                 auto& pooled = *static_cast<PooledWorkers*>(context);
-                                 pooled.team->RunOne([&pooled](int) { (*pooled.worker)(); }, 0);
-                             }};
-    {
+        RunOnOwnThreads(workers, worker);
+    } else {
+        PooledWorkers call{this, &worker};
+        const int blocks = std::max(1, workers);
+        const QTX::TeamWork work{&call, 1, &blocks,
+                                 [](void*, int, int, QTX::PositionRange*) { return 0; },
+                                 [](void* context, int, int position) {
+                                     auto& pooled = *static_cast<PooledWorkers*>(context);
+                                     pooled.team->RunOne(*pooled.worker, position);
+                                 }};
         const ReleasedGil nogil;
         QTX::RunTeam(blocks, work);
     }
     if (failure_) std::rethrow_exception(failure_);
 }
 
-void LaneTeam::Run(int workers, const std::function<void(int)>& worker,
-                   const std::function<void(int)>& prepare) {
-    if (lanes_ == 0) return;
-    {
-        const ReleasedGil nogil;
-        std::vector<std::thread> helpers;
-        for (int i = 1; i < workers; ++i) {
-            try {
-                helpers.emplace_back([this, &worker, i] { RunOne(worker, i); });
-            } catch (const std::system_error&) {
-                break;  // fewer threads: the lanes wait for the others
-            }
-        }
-        const int started = static_cast<int>(helpers.size()) + 1;
+void LaneTeam::RunOnOwnThreads(int workers, const std::function<void(int)>& worker) {
+    const ReleasedGil nogil;
+    std::vector<std::thread> helpers;
+    int started = 1;
+    for (; started < workers; ++started) {
         try {
-            prepare(started);
-        } catch (...) {
-            const std::lock_guard lock(failureLock_);
-            if (!failure_) failure_ = std::current_exception();
-            failed_ = true;
+            helpers.emplace_back([this, &worker, index = started] { RunOne(worker, index); });
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the indices left run here, once the others are done
         }
-        started_.store(started, std::memory_order_release);
-        started_.notify_all();
-        RunOne(worker, 0);
-        for (std::thread& helper : helpers) helper.join();
     }
-    if (failure_) std::rethrow_exception(failure_);
-}
-
-int LaneTeam::Started() const {
-    started_.wait(0, std::memory_order_acquire);
-    return started_.load(std::memory_order_acquire);
+    RunOne(worker, 0);
+    for (std::thread& helper : helpers) helper.join();
+    for (int index = started; index < workers; ++index) RunOne(worker, index);
 }
 
 }  // namespace qtxpy

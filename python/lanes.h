@@ -6,8 +6,8 @@
 // workers has failed; the first failure is raised on the calling thread
 // once every worker has stopped. The GIL is let go while they run. The
 // workers are the engine's warm pool threads (QTX_block_team.h), since
-// starting fresh ones cost a few tenths of a millisecond a call; only crews,
-// whose members wait for each other, start threads of their own.
+// starting fresh ones cost a few tenths of a millisecond a call (threads of
+// their own only in a forked child, whose pool stays the parent's).
 
 #include <pybind11/numpy.h>
 
@@ -77,35 +77,29 @@ public:
         return lane < lanes_ && !failed_;
     }
 
-    // worker() on `workers` threads, the calling one among them and the
-    // others from the engine's pool (fewer if the pool has no more;
-    // threads of their own in a forked child), with the GIL let go;
-    // then the first exception any of them threw, if one did. A worker
-    // must not wait for another: it may never start.
-    void Run(int workers, const std::function<void()>& worker);
-
-    // The same on threads started for the call, each worker with its
-    // index, 0 for the calling thread, so that workers may wait for each
-    // other. Once every helper has been started, and before Started()
-    // answers, prepare(started) runs on the calling thread with the number
-    // of workers that run.
-    void Run(int workers, const std::function<void(int index)>& worker,
-             const std::function<void(int started)>& prepare);
-
-    // The number of workers that run; waits until every helper has been
-    // started. Only from within a worker.
-    int Started() const;
+    // worker(index) on `workers` threads, index 0 on the calling one and
+    // the others on the engine's pool (fewer if the pool has no more;
+    // threads of their own in a forked child), with the GIL let go; then
+    // the first exception any of them threw, if one did. A worker must not
+    // wait for another: it may never start, and its index then goes to a
+    // worker that has finished its own.
+    void Run(int workers, const std::function<void(int index)>& worker);
+    void Run(int workers, const std::function<void()>& worker) {
+        Run(workers, [&worker](int) { worker(); });
+    }
 
     // Whether a worker has failed.
-    bool Failed() const { return failed_; }
+    bool Failed() const { return failed_.load(std::memory_order_acquire); }
+    // Records a failure; the first one is raised.
+    void Fail(std::exception_ptr failure);
 
 private:
     void RunOne(const std::function<void(int)>& worker, int index) noexcept;
+    void RunOnOwnThreads(int workers, const std::function<void(int)>& worker);
 
     py::ssize_t lanes_;
     std::atomic<py::ssize_t> next_{0};
     std::atomic<bool> failed_{false};
-    std::atomic<int> started_{0};
     std::mutex failureLock_;
     std::exception_ptr failure_;
 };

@@ -2,6 +2,8 @@
 other at every depth, and every lane along any axis of any array, on any
 number of threads, gets the bits of a 1-D call on that lane alone."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -9,6 +11,7 @@ import qtxwavelet
 from extended_bits import first_difference
 
 PER = "periodization"
+UNDER_ASAN = any(name in os.environ.get("LD_PRELOAD", "") for name in ("libasan", "libclang_rt.asan"))
 
 
 def component_inverse(c, order, levels, mode):
@@ -122,6 +125,48 @@ def test_a_long_lane_shared_out_over_threads_keeps_its_bits(wavelet, mode):
             for parts in (coefficients, strided):
                 assert first_difference(qtxwavelet.waverec(parts, wavelet, mode, axis=axis, threads=threads).ravel(),
                                         back.ravel()) is None, (what, threads)
+
+
+# A worker that runs out of memory while the others share its lane's steps:
+# the call raises MemoryError or gives the right bits, never hangs. The
+# address space is capped in a child, from too little for the workers'
+# buffers up to enough for all of them.
+RUNS_OUT_OF_MEMORY = """
+import resource, sys
+import numpy as np
+import qtxwavelet
+from extended_bits import first_difference
+x = np.random.default_rng(3).standard_normal((4, 600_001)).astype(np.longdouble)
+coefficients = qtxwavelet.wavedec(x, "db4", level=5)
+back = qtxwavelet.waverec(coefficients, "db4")
+in_use = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+outcomes = set()
+for extra in range(0, 400 << 20, 16 << 20):
+    resource.setrlimit(resource.RLIMIT_AS, (in_use + extra, resource.RLIM_INFINITY))
+    for call, expected in ((lambda: qtxwavelet.wavedec(x, "db4", level=5), coefficients),
+                           (lambda: [qtxwavelet.waverec(coefficients, "db4")], [back])):
+        try:
+            got = call()
+        except MemoryError:
+            outcomes.add("MemoryError")
+            continue
+        assert all(first_difference(a, b) is None for a, b in zip(got, expected)), extra
+        outcomes.add("bits")
+    resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+print(sorted(outcomes))
+"""
+
+
+@pytest.mark.skipif(UNDER_ASAN, reason="the address sanitizer reserves more address space than any cap")
+def test_a_worker_out_of_memory_stops_the_call_without_a_hang():
+    import subprocess
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    child = subprocess.run([sys.executable, "-c", RUNS_OUT_OF_MEMORY], capture_output=True, text=True,
+                           timeout=120, env={**os.environ, "PYTHONPATH": os.pathsep.join(
+                               [here, os.environ.get("PYTHONPATH", "")])})
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.split("\n")[-2] == "['MemoryError', 'bits']"
 
 
 def test_arrays_without_lanes_and_lanes_of_one():
