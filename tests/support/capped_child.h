@@ -68,9 +68,18 @@ inline void CapAddressSpace(std::size_t headroom) {
 // (CapAddressSpace) once its data are ready, and ends with FinishChild. The
 // test passes when the child finishes ok and says `expected`, and is
 // skipped where no capped child can run.
+// Every thread of the child allocates from the main heap: a thread whose
+// first allocation comes after the cap (a pool helper that starts late, its
+// CPU busy) would otherwise reserve an arena of its own, 64 MiB of address
+// space, and leave the test too little.
 template <class Child>
 void ExpectCappedChildFinishes(Child child, const char* expected) {
     if (const char* why = WhyNoCappedChild()) GTEST_SKIP() << why;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), expected);
+    EXPECT_EXIT(
+        {
+            mallopt(M_ARENA_MAX, 1);
+            child();
+        },
+        ::testing::ExitedWithCode(0), expected);
 }
