@@ -78,17 +78,14 @@ private:
     }
 };
 
-// One worker's hand on the steps of the lane it owns: each goes on the
-// board, where the workers that have run out of lanes help with it.
+// One worker's hand on the lane it owns: its steps go on the board, where
+// every worker helps with them.
 class LaneSteps {
 public:
     LaneSteps(StepBoard& board, int worker, QTX::DwtScratch& scratch)
         : board_(board), worker_(worker), scratch_(scratch) {}
-    // work(first, last, scratch) over outputs 0 ... count-1, worth
-    // `products`, in parts or in one piece; returns when all are done.
-    void Run(py::ssize_t count, std::int64_t products, const PartWork& work) const {
-        board_.RunStep(worker_, static_cast<int>(count), products, work, scratch_);
-    }
+    // The steps one after the other; returns when the last is done.
+    void Run(std::span<const LaneStep> steps) const { board_.RunLane(worker_, steps, scratch_); }
 
 private:
     StepBoard& board_;
@@ -162,42 +159,49 @@ py::list DecomposeLanes(const py::array& values, int axis, const FilterChoice& f
     const auto doLane = [&](py::ssize_t lane, const LaneSteps& steps, Buffers& buffers) {
         Extended* current = buffers.current.data();
         Extended* approximations = buffers.approximations.data();
+        // The lane's steps, each with the spans it reads and writes.
+        std::vector<LaneStep> program;
         // A lane in one piece is read where it lies, and details go
         // straight to an output lane in one piece: no copies on the way.
         std::span<const Extended> signal;
         if (input.Contiguous()) {
             signal = input.Span(lane);
         } else {
-            steps.Run(n, n, [&](int first, int last, QTX::DwtScratch&) {
-                Gather(current + first, input.Lane(lane) + first * input.stride, input.stride,
-                       last - first);
-            });
+            program.push_back(
+                {static_cast<int>(n), n,
+                 [&input, lane, into = current](int first, int last, QTX::DwtScratch&) {
+                     Gather(into + first, input.Lane(lane) + first * input.stride, input.stride,
+                            last - first);
+                 }});
             signal = {current, static_cast<std::size_t>(n)};
         }
         for (int k = 1; k <= levels; ++k) {
             const int count = lengths[static_cast<std::size_t>(k)];
-            const LaneView& out = views[static_cast<std::size_t>(levels - k + 1)];
+            const LaneView* const out = &views[static_cast<std::size_t>(levels - k + 1)];
             const std::span<Extended> detail =
-                out.Contiguous() ? out.Span(lane) : buffers.details.First(count);
+                out->Contiguous() ? out->Span(lane) : buffers.details.First(count);
             const std::span<Extended> approximation(approximations,
                                                     static_cast<std::size_t>(count));
-            steps.Run(count, std::int64_t{2} * count * taps,
-                      [&](int first, int last, QTX::DwtScratch& scratch) {
-                          QTX::DwtAnalysis(signal, filters.low, filters.high, mode, approximation,
-                                           detail, first, last, scratch);
-                          if (!out.Contiguous())
-                              Scatter(out.Lane(lane) + first * out.stride, out.stride,
-                                      detail.data() + first, last - first);
-                      });
+            program.push_back({count, std::int64_t{2} * count * taps,
+                               [&filters, mode, lane, signal, approximation, detail, out](
+                                   int first, int last, QTX::DwtScratch& scratch) {
+                                   QTX::DwtAnalysis(signal, filters.low, filters.high, mode,
+                                                    approximation, detail, first, last, scratch);
+                                   if (!out->Contiguous())
+                                       Scatter(out->Lane(lane) + first * out->stride, out->stride,
+                                               detail.data() + first, last - first);
+                               }});
             std::swap(current, approximations);
             signal = {current, static_cast<std::size_t>(count)};
         }
-        const LaneView& last = views[0];
-        steps.Run(static_cast<py::ssize_t>(signal.size()), static_cast<std::int64_t>(signal.size()),
-                  [&](int first, int end, QTX::DwtScratch&) {
-                      Scatter(last.Lane(lane) + first * last.stride, last.stride,
-                              signal.data() + first, end - first);
-                  });
+        const LaneView* const last = &views[0];
+        program.push_back({static_cast<int>(signal.size()),
+                           static_cast<std::int64_t>(signal.size()),
+                           [lane, signal, last](int first, int end, QTX::DwtScratch&) {
+                               Scatter(last->Lane(lane) + first * last->stride, last->stride,
+                                       signal.data() + first, end - first);
+                           }});
+        steps.Run(program);
     };
     RunLanes<Buffers>(threads, input.starts.Count(), products, makeBuffers, doLane);
     py::list result;
@@ -275,11 +279,14 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterC
     const auto doLane = [&](py::ssize_t lane, const LaneSteps& steps, Buffers& buffers) {
         Extended* approximations = buffers.approximations.data();
         Extended* next = buffers.next.data();
+        // The lane's steps, each with the spans it reads and writes.
+        std::vector<LaneStep> program;
         const auto gather = [&](Extended* into, const LaneView& view, py::ssize_t count) {
-            steps.Run(count, count, [&](int first, int last, QTX::DwtScratch&) {
-                Gather(into + first, view.Lane(lane) + first * view.stride, view.stride,
-                       last - first);
-            });
+            program.push_back({static_cast<int>(count), count,
+                               [into, view = &view, lane](int first, int last, QTX::DwtScratch&) {
+                                   Gather(into + first, view->Lane(lane) + first * view->stride,
+                                          view->stride, last - first);
+                               }});
         };
         // Parts in one aligned piece are read where they lie, and the
         // last step writes straight into an output lane in one piece.
@@ -309,20 +316,22 @@ py::array ReconstructLanes(const py::list& coefficients, int axis, const FilterC
                     ? output.Span(lane)
                     : std::span<Extended>(next, static_cast<std::size_t>(gives[i - 1]));
             const std::span<const Extended> read = a.first(static_cast<std::size_t>(count));
-            steps.Run(gives[i - 1], gives[i - 1] * taps,
-                      [&](int first, int end, QTX::DwtScratch& scratch) {
-                          QTX::DwtSynthesis(read, d, filters.low, filters.high, mode, into, first,
-                                            end, scratch);
-                      });
+            program.push_back(
+                {static_cast<int>(gives[i - 1]), gives[i - 1] * taps,
+                 [&filters, mode, read, d, into](int first, int end, QTX::DwtScratch& scratch) {
+                     QTX::DwtSynthesis(read, d, filters.low, filters.high, mode, into, first, end,
+                                       scratch);
+                 }});
             std::swap(approximations, next);
             a = into;
         }
         if (parts == 1 || !output.Contiguous())
-            steps.Run(static_cast<py::ssize_t>(a.size()), static_cast<std::int64_t>(a.size()),
-                      [&](int first, int end, QTX::DwtScratch&) {
-                          Scatter(output.Lane(lane) + first * output.stride, output.stride,
-                                  a.data() + first, end - first);
-                      });
+            program.push_back({static_cast<int>(a.size()), static_cast<std::int64_t>(a.size()),
+                               [&output, lane, a](int first, int end, QTX::DwtScratch&) {
+                                   Scatter(output.Lane(lane) + first * output.stride, output.stride,
+                                           a.data() + first, end - first);
+                               }});
+        steps.Run(program);
     };
     RunLanes<Buffers>(threads, output.starts.Count(), products, makeBuffers, doLane);
     return result;

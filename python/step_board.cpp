@@ -24,28 +24,19 @@ std::uint64_t Pack(std::uint32_t step, int parts, int next) {
 int PartsOf(std::uint64_t state) { return static_cast<int>((state >> kPartBits) & kPartMask); }
 int NextOf(std::uint64_t state) { return static_cast<int>(state & kPartMask); }
 
-// Spins on `condition`, letting others have the CPU now and then: the
-// worker it waits for may have lost its own.
-template <typename Condition>
-void SpinUntil(const Condition& condition) {
-    for (unsigned spins = 1; !condition(); ++spins) {
-        QTX::CpuRelax();
-        if (spins % 64 == 0) std::this_thread::yield();
-    }
-}
-
 }  // namespace
 
-// On a cache line of its own: its owner and the workers that help it
-// write its counters, the other slots' workers never.
+// On a cache line of its own: the workers that take its parts write its
+// counters, the others only read its state.
 struct alignas(64) StepBoard::Slot {
     std::atomic<std::uint64_t> state{0};
     std::atomic<int> done{0};
-    // Written by the owner before the step goes up, read by whoever takes a
-    // part of it, while the owner waits for that part.
-    const PartWork* work = nullptr;
-    int count = 0;
-    std::uint32_t steps = 0;  // the owner's count of the steps it put up
+    std::atomic<bool> finished{true};
+    // Written by whoever puts a step up, before it does; read by whoever
+    // takes a part of it.
+    std::span<const LaneStep> program;
+    std::size_t step = 0;
+    std::uint32_t steps = 0;  // the steps put up on this slot so far
 };
 
 int SharingWorkers(int threads, std::int64_t lanes, std::int64_t laneProducts) {
@@ -82,71 +73,98 @@ int StepBoard::PartsFor(int count, std::int64_t products) const {
         std::clamp<std::int64_t>(products / kMinPartProducts, 1, std::max<std::int64_t>(1, most)));
 }
 
-bool StepBoard::TakePart(Slot& slot, int& part, int& parts) {
+void StepBoard::Advance(Slot& slot, std::size_t next, QTX::DwtScratch& scratch) {
+    for (; next < slot.program.size() && !team_.Failed(); ++next) {
+        const LaneStep& step = slot.program[next];
+        const int parts = PartsFor(step.count, step.products);
+        if (parts > 1) {
+            slot.step = next;
+            slot.done.store(0, std::memory_order_relaxed);
+            slot.state.store(Pack(++slot.steps, parts, 0), std::memory_order_release);
+            return;
+        }
+        try {
+            step.work(0, step.count, scratch);
+        } catch (...) {
+            team_.Fail(std::current_exception());
+        }
+    }
+    slot.finished.store(true, std::memory_order_release);
+}
+
+void StepBoard::CountDone(Slot& slot, int parts, int finished, QTX::DwtScratch& scratch) {
+    if (finished > 0 &&
+        slot.done.fetch_add(finished, std::memory_order_acq_rel) + finished == parts)
+        Advance(slot, slot.step + 1, scratch);
+}
+
+bool StepBoard::TakeAndRun(Slot& slot, QTX::DwtScratch& scratch) {
     std::uint64_t state = slot.state.load(std::memory_order_acquire);
     while (NextOf(state) < PartsOf(state)) {
-        if (slot.state.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
-                                             std::memory_order_acquire)) {
-            part = NextOf(state);
-            parts = PartsOf(state);
-            return true;
+        if (!slot.state.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+            continue;
+        const int part = NextOf(state);
+        const int parts = PartsOf(state);
+        const LaneStep& step = slot.program[slot.step];
+        // Cut at even places: the kernel computes outputs two by two.
+        const std::int64_t pairs = (step.count + 1) / 2;
+        const auto cut = [&](int k) {
+            return static_cast<int>(std::min<std::int64_t>(step.count, 2 * (pairs * k / parts)));
+        };
+        try {
+            step.work(cut(part), cut(part + 1), scratch);
+        } catch (...) {
+            team_.Fail(std::current_exception());
         }
+        CountDone(slot, parts, 1, scratch);
+        return true;
     }
     return false;
 }
 
-void StepBoard::RunPart(Slot& slot, int part, int parts, QTX::DwtScratch& scratch) {
-    // Cut at even places: the kernel computes outputs two by two.
-    const std::int64_t pairs = (slot.count + 1) / 2;
-    const auto cut = [&](int k) {
-        return static_cast<int>(std::min<std::int64_t>(slot.count, 2 * (pairs * k / parts)));
-    };
-    try {
-        (*slot.work)(cut(part), cut(part + 1), scratch);
-    } catch (...) {
-        team_.Fail(std::current_exception());
-    }
-    slot.done.fetch_add(1, std::memory_order_release);
+bool StepBoard::TakeAndRunOthers(int index, QTX::DwtScratch& scratch) {
+    for (int k = 1; k < workers_; ++k)
+        if (TakeAndRun(slots_[static_cast<std::size_t>((index + k) % workers_)], scratch))
+            return true;
+    return false;
 }
 
-void StepBoard::RunStep(int index, int count, std::int64_t products, const PartWork& work,
-                        QTX::DwtScratch& scratch) {
-    if (team_.Failed()) throw LaneStopped{};
-    const int parts = PartsFor(count, products);
-    if (parts <= 1) {
-        work(0, count, scratch);
-        return;
-    }
-    Slot& slot = slots_[static_cast<std::size_t>(index)];
-    slot.work = &work;
-    slot.count = count;
-    slot.done.store(0, std::memory_order_relaxed);
-    slot.state.store(Pack(++slot.steps, parts, 0), std::memory_order_release);
-    for (int part, ofParts; !team_.Failed() && TakePart(slot, part, ofParts);)
-        RunPart(slot, part, ofParts, scratch);
-    // Once the team has failed, the parts nobody has taken are closed and
-    // counted done; `work` lives on until the parts taken are.
+void StepBoard::Close(Slot& slot, QTX::DwtScratch& scratch) {
     std::uint64_t state = slot.state.load(std::memory_order_acquire);
-    while (!slot.state.compare_exchange_weak(state, Pack(slot.steps, parts, parts),
-                                             std::memory_order_acq_rel)) {
+    while (NextOf(state) < PartsOf(state)) {
+        const std::uint64_t closed =
+            state + static_cast<std::uint64_t>(PartsOf(state) - NextOf(state));
+        if (slot.state.compare_exchange_weak(state, closed, std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+            CountDone(slot, PartsOf(state), PartsOf(state) - NextOf(state), scratch);
+            return;
+        }
     }
-    slot.done.fetch_add(parts - NextOf(state), std::memory_order_relaxed);
-    SpinUntil([&] { return slot.done.load(std::memory_order_acquire) == parts; });
+}
+
+void StepBoard::RunLane(int index, std::span<const LaneStep> steps, QTX::DwtScratch& scratch) {
+    Slot& slot = slots_[static_cast<std::size_t>(index)];
+    slot.program = steps;
+    slot.finished.store(false, std::memory_order_relaxed);
+    Advance(slot, 0, scratch);
+    // The steps' closures live in the caller's frame: it returns only once
+    // the lane is finished, whoever finishes it.
+    for (unsigned idle = 1; !slot.finished.load(std::memory_order_acquire);) {
+        if (team_.Failed()) Close(slot, scratch);
+        if (TakeAndRun(slot, scratch) || TakeAndRunOthers(index, scratch)) {
+            idle = 1;
+            continue;
+        }
+        QTX::CpuRelax();
+        if (idle++ % 64 == 0) std::this_thread::yield();
+    }
     if (team_.Failed()) throw LaneStopped{};
 }
 
 void StepBoard::Help(int index, QTX::DwtScratch& scratch) {
     for (unsigned idle = 1; running_.load(std::memory_order_acquire) > 0 && !team_.Failed();) {
-        bool took = false;
-        for (int k = 1; k < workers_ && !took; ++k) {
-            Slot& slot = slots_[static_cast<std::size_t>((index + k) % workers_)];
-            int part, parts;
-            if (TakePart(slot, part, parts)) {
-                RunPart(slot, part, parts, scratch);
-                took = true;
-            }
-        }
-        if (took) {
+        if (TakeAndRunOthers(index, scratch)) {
             idle = 1;
             continue;
         }
