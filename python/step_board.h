@@ -29,12 +29,12 @@ class DwtScratch;
 
 namespace qtxpy {
 
-// A part is worth taking from its owner only with this many products in it:
-// below that, finding it and the lines it shares cost about what it saves.
-inline constexpr std::int64_t kMinPartProducts = std::int64_t{1} << 16;
+// A step is cut into parts of at least this many products: below that,
+// taking a part and the cache lines it shares cost about what sharing saves.
+inline constexpr std::int64_t kMinPartProducts = std::int64_t{1} << 15;
 // More parts than workers, so that the parts even out; no more than this
 // many per worker, so that a step is not cut finer than that needs.
-inline constexpr int kPartsPerWorker = 4;
+inline constexpr int kPartsPerWorker = 8;
 
 // How many workers a call of `lanes` lanes of `laneProducts` products each
 // repays, at most `threads`: beyond the lanes only if a lane's steps can be
