@@ -48,6 +48,18 @@ inline void SplitOnX87(const Extended& x, DoublePair& out) {
 
 namespace pair_split_detail {
 
+// The biased exponents the integer split takes (from the lowest with lo
+// normal), the significand bits it drops, and the double's fraction bits.
+inline constexpr std::int64_t kFastLowest = kExtendedExponentBias - 959;
+inline constexpr std::int64_t kHighest = kExtendedExponentBias + 1022;
+inline constexpr int kDroppedBits = 64 - 53;
+inline constexpr int kFractionBits = 52;
+// The double exponent field of hi, less the one that the integer bit of
+// the 53-bit significand adds on.
+inline constexpr std::int64_t kHiExponentShift = 1023 - kExtendedExponentBias - 1;
+// lo's scale 2^(e-63), as a shift of the exponent field.
+inline constexpr std::int64_t kLoExponentShift = -kExtendedExponentBias - 63;
+
 inline __m128i Int64s(std::int64_t v) { return _mm_set1_epi64x(v); }
 
 // 1 in each 64-bit lane whose top bit is set, else 0.
@@ -70,15 +82,6 @@ inline __m128i TopBit(__m128i v) { return _mm_srli_epi64(v, 63); }
 // SplitOnX87.
 inline bool SplitTwo(const Extended* a, const Extended* b, ScratchSlot* toA, ScratchSlot* toB) {
     using namespace pair_split_detail;
-    constexpr std::int64_t kFastLowest = kExtendedExponentBias - 959;
-    constexpr std::int64_t kHighest = kExtendedExponentBias + 1022;
-    constexpr int kDroppedBits = 64 - 53;
-    constexpr int kFractionBits = 52;
-    // The double exponent field of hi, less the one that the integer bit of
-    // the 53-bit significand adds on.
-    constexpr std::int64_t kHiExponentShift = 1023 - kExtendedExponentBias - 1;
-    // lo's scale 2^(e-63), as a shift of the exponent field.
-    constexpr std::int64_t kLoExponentShift = -kExtendedExponentBias - 63;
 
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -140,5 +143,39 @@ inline bool SplitTwo(const Extended* a, const Extended* b, ScratchSlot* toA, Scr
     _mm_storeu_si128(reinterpret_cast<__m128i*>(toB), _mm_unpackhi_epi64(hi, lo));
     return true;
 }
+
+// The kernel's three ways in (QTX_step_kernel.h), two values at a time: the
+// values data[0 ... count-1] into cells[0 ... count-1]; evens[t] and
+// odds[t] into cells 2t and 2t+1; and values[first ... last-1] in place,
+// which the caller has checked all fit. An odd value left over is paired
+// with itself.
+inline bool LoadPairsSse2(const Extended* data, ScratchSlot* cells, int count) {
+    bool exact = true;
+    int i = 0;
+    for (; i + 1 < count; i += 2)
+        exact &= SplitTwo(&data[i], &data[i + 1], &cells[i], &cells[i + 1]);
+    if (i < count) exact &= SplitTwo(&data[i], &data[i], &cells[i], &cells[i]);
+    return exact;
+}
+
+inline bool LoadInterleavedPairsSse2(const Extended* evens, const Extended* odds,
+                                     ScratchSlot* cells, int count) {
+    bool exact = true;
+    for (int t = 0; t < count; ++t)
+        exact &= SplitTwo(&evens[t], &odds[t], &cells[2 * t], &cells[2 * t + 1]);
+    return exact;
+}
+
+inline void SplitInPlaceSse2(Extended* values, int count) {
+    LoadPairsSse2(values, reinterpret_cast<ScratchSlot*>(values), count);
+}
+
+// The same with AVX2, four values at a time, where the CPU has it
+// (HasAvx2Split); the same bytes and answers.
+bool HasAvx2Split();
+bool LoadPairsAvx2(const Extended* data, ScratchSlot* cells, int count);
+bool LoadInterleavedPairsAvx2(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                              int count);
+void SplitInPlaceAvx2(Extended* values, int count);
 
 }  // namespace QTX

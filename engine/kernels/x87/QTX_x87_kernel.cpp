@@ -29,38 +29,39 @@
 
 namespace QTX {
 
-// Pairs of values go through SplitTwo; an odd one left over is paired with
-// itself.
+namespace {
+
+// Asked once: the CPU does not change under a running program.
+bool Avx2Split() {
+    static const bool avx2 = HasAvx2Split();
+    return avx2;
+}
+
+}  // namespace
 
 bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
                int last) {
     if (interleave)
         return LoadInterleavedPairs(data + first, data + length / 2 + first, cells + 2 * first,
                                     last - first);
-    bool exact = true;
-    int i = first;
-    for (; i + 1 < last; i += 2)
-        exact &= SplitTwo(&data[i], &data[i + 1], &cells[i], &cells[i + 1]);
-    if (i < last) exact &= SplitTwo(&data[i], &data[i], &cells[i], &cells[i]);
-    return exact;
+    return Avx2Split() ? LoadPairsAvx2(data + first, cells + first, last - first)
+                       : LoadPairsSse2(data + first, cells + first, last - first);
 }
 
 bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                           int count) {
-    bool exact = true;
-    for (int t = 0; t < count; ++t)
-        exact &= SplitTwo(&evens[t], &odds[t], &cells[2 * t], &cells[2 * t + 1]);
-    return exact;
+    return Avx2Split() ? LoadInterleavedPairsAvx2(evens, odds, cells, count)
+                       : LoadInterleavedPairsSse2(evens, odds, cells, count);
 }
 
 bool PairUpInPlace(Extended* values, int first, int last) {
     bool exact = true;
     for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
     if (!exact) return false;
-    ScratchSlot* const cells = reinterpret_cast<ScratchSlot*>(values);
-    int i = first;
-    for (; i + 1 < last; i += 2) SplitTwo(&values[i], &values[i + 1], &cells[i], &cells[i + 1]);
-    if (i < last) SplitTwo(&values[i], &values[i], &cells[i], &cells[i]);
+    if (Avx2Split())
+        SplitInPlaceAvx2(values + first, last - first);
+    else
+        SplitInPlaceSse2(values + first, last - first);
     return true;
 }
 

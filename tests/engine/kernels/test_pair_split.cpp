@@ -1,8 +1,8 @@
 // The split of Extended values into double pairs that the x87 kernel reads
-// (LoadPairs, LoadInterleavedPairs, PairUpInPlace) against SplitOnX87 and
-// FitsDoublePair, value by value: the same 16 bytes in every slot and the
-// same answer, over edge cases in every lane and remainder, and over random
-// bit patterns.
+// (LoadPairs, LoadInterleavedPairs, PairUpInPlace, and the SSE2 and AVX2
+// loops beneath them) against SplitOnX87 and FitsDoublePair, value by
+// value: the same 16 bytes in every slot and the same answer, over edge
+// cases in every lane and remainder, and over random bit patterns.
 
 #include <gtest/gtest.h>
 
@@ -155,6 +155,68 @@ std::vector<ScratchSlot> Scratch(std::size_t count) {
     return cells;
 }
 
+// The kernel's entry points, and beneath them each set of loops the CPU
+// can run, whichever of them the entry points take here.
+struct Splitter {
+    const char* name;
+    bool (*loadPairs)(const Extended* data, ScratchSlot* cells, int count);
+    bool (*loadInterleaved)(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                            int count);
+    bool (*pairUpInPlace)(Extended* values, int count);
+};
+
+// PairUpInPlace's check, then the in-place loop.
+template <void (*kSplitInPlace)(Extended*, int)>
+bool CheckedInPlace(Extended* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!QTX::FitsDoublePair(values[i])) return false;
+    kSplitInPlace(values, count);
+    return true;
+}
+
+std::vector<Splitter> Splitters() {
+    std::vector<Splitter> all = {
+        {"the kernel's entry points",
+         [](const Extended* data, ScratchSlot* cells, int count) {
+             return QTX::LoadPairs(data, cells, count, false, 0, count);
+         },
+         QTX::LoadInterleavedPairs,
+         [](Extended* values, int count) { return QTX::PairUpInPlace(values, 0, count); }},
+        {"SSE2", QTX::LoadPairsSse2, QTX::LoadInterleavedPairsSse2,
+         CheckedInPlace<QTX::SplitInPlaceSse2>},
+    };
+    if (QTX::HasAvx2Split())
+        all.push_back({"AVX2", QTX::LoadPairsAvx2, QTX::LoadInterleavedPairsAvx2,
+                       CheckedInPlace<QTX::SplitInPlaceAvx2>});
+    return all;
+}
+
+// A stretch that does not start at the first value, and the interleaved
+// step's halves, through the kernel's own arguments.
+void CheckOffsetsOfTheEntryPoints(const std::vector<Extended>& values) {
+    const int n = static_cast<int>(values.size());
+    if (n >= 1) {
+        std::vector<ScratchSlot> cells = Scratch(values.size());
+        const std::vector<Extended> tail(values.begin() + 1, values.end());
+        EXPECT_EQ(QTX::LoadPairs(values.data(), cells.data(), n, false, 1, n), AllFit(tail));
+        EXPECT_TRUE(SameSlots(tail, ExpectedSlots(tail), cells.data() + 1)) << "LoadPairs from 1";
+    }
+    const int half = n / 2;
+    if (half >= 1) {
+        // Inputs 1 ... half-1 of the interleaved halves, into slots 2 on.
+        std::vector<Extended> order;
+        for (int t = 1; t < half; ++t) {
+            order.push_back(values[static_cast<std::size_t>(t)]);
+            order.push_back(values[static_cast<std::size_t>(half + t)]);
+        }
+        std::vector<ScratchSlot> cells = Scratch(2 * static_cast<std::size_t>(half));
+        EXPECT_EQ(QTX::LoadPairs(values.data(), cells.data(), 2 * half, true, 1, half),
+                  AllFit(order));
+        EXPECT_TRUE(SameSlots(order, ExpectedSlots(order), cells.data() + 2))
+            << "LoadPairs interleaved from 1";
+    }
+}
+
 // Runs every way in to the split over `values` and checks each against the
 // reference.
 void CheckEveryVariant(const std::vector<Extended>& values) {
@@ -163,45 +225,31 @@ void CheckEveryVariant(const std::vector<Extended>& values) {
     const std::vector<ScratchSlot> expected = ExpectedSlots(values);
     const bool fit = AllFit(values);
     SCOPED_TRACE("values" + Listing(values));
+    CheckOffsetsOfTheEntryPoints(values);
 
-    {
+    // Interleaved: the first half are the evens, the second the odds.
+    const int half = n / 2;
+    std::vector<Extended> order;
+    for (int t = 0; t < half; ++t) {
+        order.push_back(values[static_cast<std::size_t>(t)]);
+        order.push_back(values[static_cast<std::size_t>(half + t)]);
+    }
+    const std::vector<ScratchSlot> interleaved = ExpectedSlots(order);
+
+    for (const Splitter& splitter : Splitters()) {
+        SCOPED_TRACE(splitter.name);
         std::vector<ScratchSlot> cells = Scratch(values.size());
-        EXPECT_EQ(QTX::LoadPairs(values.data(), cells.data(), n, false, 0, n), fit);
+        EXPECT_EQ(splitter.loadPairs(values.data(), cells.data(), n), fit);
         EXPECT_TRUE(SameSlots(values, expected, cells.data())) << "LoadPairs";
-    }
-    {
-        // A stretch that starts at an odd index, so the pairs fall the other way.
-        if (n >= 1) {
-            std::vector<ScratchSlot> cells = Scratch(values.size());
-            const std::vector<Extended> tail(values.begin() + 1, values.end());
-            EXPECT_EQ(QTX::LoadPairs(values.data(), cells.data(), n, false, 1, n), AllFit(tail));
-            EXPECT_TRUE(SameSlots(tail, ExpectedSlots(tail), cells.data() + 1))
-                << "LoadPairs from 1";
-        }
-    }
-    {
-        // Interleaved: the first half are the evens, the second the odds.
-        const int half = n / 2;
-        std::vector<Extended> order;
-        for (int t = 0; t < half; ++t) {
-            order.push_back(values[static_cast<std::size_t>(t)]);
-            order.push_back(values[static_cast<std::size_t>(half + t)]);
-        }
-        const std::vector<ScratchSlot> interleaved = ExpectedSlots(order);
-        std::vector<ScratchSlot> cells = Scratch(order.size());
-        EXPECT_EQ(
-            QTX::LoadInterleavedPairs(values.data(), values.data() + half, cells.data(), half),
-            AllFit(order));
-        EXPECT_TRUE(SameSlots(order, interleaved, cells.data())) << "LoadInterleavedPairs";
+
         cells = Scratch(order.size());
-        EXPECT_EQ(QTX::LoadPairs(values.data(), cells.data(), 2 * half, true, 0, half),
+        EXPECT_EQ(splitter.loadInterleaved(values.data(), values.data() + half, cells.data(), half),
                   AllFit(order));
-        EXPECT_TRUE(SameSlots(order, interleaved, cells.data())) << "LoadPairs interleaved";
-    }
-    {
+        EXPECT_TRUE(SameSlots(order, interleaved, cells.data())) << "LoadInterleavedPairs";
+
         // In place: split where every value fits, untouched where one does not.
         std::vector<Extended> inPlace = values;
-        EXPECT_EQ(QTX::PairUpInPlace(inPlace.data(), 0, n), fit);
+        EXPECT_EQ(splitter.pairUpInPlace(inPlace.data(), n), fit);
         if (fit) {
             EXPECT_TRUE(
                 SameSlots(values, expected, reinterpret_cast<const ScratchSlot*>(inPlace.data())))
@@ -226,7 +274,8 @@ TEST(PairSplit, EachEdgeCaseInEveryPlaceOfShortStretches) {
     std::mt19937_64 rng(20270102);
     for (const NamedValue& edge : EdgeCases()) {
         SCOPED_TRACE(edge.name);
-        for (int length = 1; length <= 5; ++length) {
+        // Up to two groups of four and a remainder.
+        for (int length = 1; length <= 9; ++length) {
             for (int place = 0; place < length; ++place) {
                 std::vector<Extended> values = Ordinary(rng, length);
                 values[static_cast<std::size_t>(place)] = edge.value;
@@ -234,8 +283,8 @@ TEST(PairSplit, EachEdgeCaseInEveryPlaceOfShortStretches) {
             }
         }
         // Beside itself: both lanes of one pair the same corner.
-        CheckEveryVariant({edge.value, edge.value});
-        CheckEveryVariant({edge.value, edge.value, edge.value});
+        for (int length = 2; length <= 5; ++length)
+            CheckEveryVariant(std::vector<Extended>(static_cast<std::size_t>(length), edge.value));
     }
 }
 
