@@ -178,4 +178,11 @@ bool LoadInterleavedPairsAvx2(const Extended* evens, const Extended* odds, Scrat
                               int count);
 void SplitInPlaceAvx2(Extended* values, int count);
 
+// And with AVX-512 (F and DQ), eight values at a time (HasAvx512Split).
+bool HasAvx512Split();
+bool LoadPairsAvx512(const Extended* data, ScratchSlot* cells, int count);
+bool LoadInterleavedPairsAvx512(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                                int count);
+void SplitInPlaceAvx512(Extended* values, int count);
+
 }  // namespace QTX

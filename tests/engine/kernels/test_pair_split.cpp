@@ -1,6 +1,6 @@
 // The split of Extended values into double pairs that the x87 kernel reads
-// (LoadPairs, LoadInterleavedPairs, PairUpInPlace, and the SSE2 and AVX2
-// loops beneath them) against SplitOnX87 and FitsDoublePair, value by
+// (LoadPairs, LoadInterleavedPairs, PairUpInPlace, and the SSE2, AVX2 and
+// AVX-512 loops beneath them) against SplitOnX87 and FitsDoublePair, value by
 // value: the same 16 bytes in every slot and the same answer, over edge
 // cases in every lane and remainder, and over random bit patterns.
 
@@ -188,6 +188,9 @@ std::vector<Splitter> Splitters() {
     if (QTX::HasAvx2Split())
         all.push_back({"AVX2", QTX::LoadPairsAvx2, QTX::LoadInterleavedPairsAvx2,
                        CheckedInPlace<QTX::SplitInPlaceAvx2>});
+    if (QTX::HasAvx512Split())
+        all.push_back({"AVX-512", QTX::LoadPairsAvx512, QTX::LoadInterleavedPairsAvx512,
+                       CheckedInPlace<QTX::SplitInPlaceAvx512>});
     return all;
 }
 
@@ -274,8 +277,8 @@ TEST(PairSplit, EachEdgeCaseInEveryPlaceOfShortStretches) {
     std::mt19937_64 rng(20270102);
     for (const NamedValue& edge : EdgeCases()) {
         SCOPED_TRACE(edge.name);
-        // Up to two groups of four and a remainder.
-        for (int length = 1; length <= 9; ++length) {
+        // Up to two groups of eight and a remainder.
+        for (int length = 1; length <= 17; ++length) {
             for (int place = 0; place < length; ++place) {
                 std::vector<Extended> values = Ordinary(rng, length);
                 values[static_cast<std::size_t>(place)] = edge.value;
