@@ -1,10 +1,11 @@
 // The split of Extended samples into the double pairs the x87 kernel reads:
-// LoadPairs (SSE2 integer code, two values at a time) against the x87
-// unit's split of one value at a time that it replaced (SplitOnX87 with the
-// FitsDoublePair check), over a stretch that stays in the first-level cache
-// (2^10 values, 16 KiB in, 16 KiB out) and one that does not (2^17). Values
-// near 1, all of which fit. The counter s_per_value is the time of one
-// value (printed with its prefix: 1.2n is 1.2 ns).
+// the x87 unit's split of one value at a time (SplitOnX87 with the
+// FitsDoublePair check), against LoadPairs and each set of integer loops
+// beneath it that the CPU runs (SSE2, AVX2, AVX-512), over a stretch that
+// stays in the first-level cache (2^10 values, 16 KiB in, 16 KiB out) and
+// one that does not (2^17). Values near 1, all of which fit. The counter
+// s_per_value is the time of one value (printed with its prefix: 1.2n is
+// 1.2 ns).
 //
 //   build/release/bench/basisview_pair_split_bench [--benchmark_repetitions=5]
 
@@ -36,26 +37,41 @@ bool SplitEachOnX87(const Extended* data, QTX::ScratchSlot* cells, int count) {
     return exact;
 }
 
-template <bool kOnX87>
-void Split(benchmark::State& state) {
+using Loops = bool (*)(const Extended* data, QTX::ScratchSlot* cells, int count);
+
+bool EntryPoint(const Extended* data, QTX::ScratchSlot* cells, int count) {
+    return QTX::LoadPairs(data, cells, count, false, 0, count);
+}
+
+void Split(benchmark::State& state, Loops loops) {
     const int count = static_cast<int>(state.range(0));
     const std::vector<Extended> data = Samples(count);
     std::vector<QTX::ScratchSlot> cells(static_cast<std::size_t>(count));
     QTX::ExactArithmetic exact;
     for (auto _ : state) {
-        const bool fit = kOnX87 ? SplitEachOnX87(data.data(), cells.data(), count)
-                                : QTX::LoadPairs(data.data(), cells.data(), count, false, 0, count);
-        benchmark::DoNotOptimize(fit);
+        benchmark::DoNotOptimize(loops(data.data(), cells.data(), count));
         benchmark::ClobberMemory();
     }
     state.counters["s_per_value"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_TEMPLATE(Split, true)->Name("x87_split")->Arg(1 << 10)->Arg(1 << 17);
-BENCHMARK_TEMPLATE(Split, false)->Name("LoadPairs")->Arg(1 << 10)->Arg(1 << 17);
+void Register(const char* name, Loops loops) {
+    benchmark::RegisterBenchmark(name, Split, loops)->Arg(1 << 10)->Arg(1 << 17);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Register("x87_split", SplitEachOnX87);
+    Register("LoadPairs", EntryPoint);
+    Register("SSE2", QTX::LoadPairsSse2);
+    if (QTX::HasAvx2Split()) Register("AVX2", QTX::LoadPairsAvx2);
+    if (QTX::HasAvx512Split()) Register("AVX-512", QTX::LoadPairsAvx512);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
