@@ -2,10 +2,14 @@
 
 // An Extended value x as the exact pair hi + lo of doubles: hi = x rounded
 // to double, lo = x - hi. SplitOnX87 is the definition, one value at a time
-// on the x87 unit; SplitTwo gives the same bytes for two values at once from
-// their bits, with SSE2 integer code, and falls back to SplitOnX87 for what
-// that code leaves out. Integer code rounds the same on every CPU and under
-// any MXCSR, so SplitTwo needs no control word and no dispatch.
+// on the x87 unit. SplitTwo gives the same bytes for two values at once
+// from their bits, in SSE2 integer code (the x86-64 baseline), and falls
+// back to SplitOnX87 for what that code leaves out; the loops of
+// QTX_pair_split_avx2.cpp and QTX_pair_split_avx512.cpp do the same four
+// and eight at a time where the CPU has those units (the kernel asks once).
+// Integer code gives the same bits on every CPU, whatever MXCSR or the x87
+// control word say: its one conversion, of an integer of at most 11 bits
+// to double, is exact.
 
 #include <emmintrin.h>
 
@@ -70,7 +74,7 @@ inline __m128i TopBit(__m128i v) { return _mm_srli_epi64(v, 63); }
 // The split of the values at a and b into the slots at toA and toB, which
 // may be the values' own (in place) or one slot twice (a == b). Returns
 // FitsDoublePair(a) && FitsDoublePair(b); the bytes written are those of
-// SplitOnX87 in any case.
+// SplitOnX87 under ExactArithmetic in any case.
 //
 // With m the 64-bit significand and e the binary exponent, x = m 2^(e-63).
 // hi keeps the top 53 bits of m, rounded to nearest even (a carry to 2^53
@@ -82,7 +86,6 @@ inline __m128i TopBit(__m128i v) { return _mm_srli_epi64(v, 63); }
 // SplitOnX87.
 inline bool SplitTwo(const Extended* a, const Extended* b, ScratchSlot* toA, ScratchSlot* toB) {
     using namespace pair_split_detail;
-
     const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     const __m128i m = _mm_unpacklo_epi64(va, vb);
@@ -110,7 +113,9 @@ inline bool SplitTwo(const Extended* a, const Extended* b, ScratchSlot* toA, Scr
         SplitOnX87(x[1], pairs[1]);
         std::memcpy(static_cast<void*>(toA), &pairs[0], sizeof(DoublePair));
         std::memcpy(static_cast<void*>(toB), &pairs[1], sizeof(DoublePair));
-        return FitsDoublePair(x[0]) & FitsDoublePair(x[1]);
+        const bool fitA = FitsDoublePair(x[0]);
+        const bool fitB = FitsDoublePair(x[1]);
+        return fitA && fitB;
     }
 
     // Round to nearest even: up where the dropped bits exceed half, or are

@@ -94,7 +94,8 @@ QTX_AVX2 bool LoadPairsAvx2(const Extended* data, ScratchSlot* cells, int count)
             exact &= LoadPairsSse2(&data[i], &cells[i], 4);
         }
     }
-    return LoadPairsSse2(&data[i], &cells[i], count - i) & exact;
+    exact &= LoadPairsSse2(&data[i], &cells[i], count - i);
+    return exact;
 }
 
 QTX_AVX2 bool LoadInterleavedPairsAvx2(const Extended* evens, const Extended* odds,
@@ -111,7 +112,8 @@ QTX_AVX2 bool LoadInterleavedPairsAvx2(const Extended* evens, const Extended* od
             exact &= LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], 2);
         }
     }
-    return LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], count - t) & exact;
+    exact &= LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], count - t);
+    return exact;
 }
 
 QTX_AVX2 void SplitInPlaceAvx2(Extended* values, int count) {

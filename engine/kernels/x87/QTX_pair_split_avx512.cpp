@@ -102,7 +102,8 @@ QTX_AVX512 bool LoadPairsAvx512(const Extended* data, ScratchSlot* cells, int co
             exact &= LoadPairsSse2(&data[i], &cells[i], 8);
         }
     }
-    return LoadPairsSse2(&data[i], &cells[i], count - i) & exact;
+    exact &= LoadPairsSse2(&data[i], &cells[i], count - i);
+    return exact;
 }
 
 QTX_AVX512 bool LoadInterleavedPairsAvx512(const Extended* evens, const Extended* odds,
@@ -122,7 +123,8 @@ QTX_AVX512 bool LoadInterleavedPairsAvx512(const Extended* evens, const Extended
             exact &= LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], 4);
         }
     }
-    return LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], count - t) & exact;
+    exact &= LoadInterleavedPairsSse2(&evens[t], &odds[t], &cells[2 * t], count - t);
+    return exact;
 }
 
 QTX_AVX512 void SplitInPlaceAvx512(Extended* values, int count) {

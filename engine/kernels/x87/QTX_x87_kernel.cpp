@@ -20,9 +20,10 @@
 // doubles, rebuilt by FLD m64 + FADD m64, which are plain single
 // instructions. Half the loads each way keeps both kinds of unit busy (the
 // bench's documentation gives the cycle counts measured on one machine).
-// The split into those pairs (QTX_pair_split.h) works on the values' bits,
-// two at a time, in SSE2 integer code: the x87's FLD m80 would cost as much
-// there as here, and integer code rounds the same on every CPU. A
+// The split into those pairs (QTX_pair_split.h) works on the values' bits
+// in integer code, eight, four or two at a time by what the CPU has
+// (AVX-512, AVX2, SSE2), not on the x87, whose FLD m80 would cost there
+// what it saves here; integer code gives the same bits on every CPU. A
 // value that no pair of doubles holds exactly (beyond the double exponent
 // range, NaN, infinity) sends the whole step down the same path with the
 // 80-bit values copied instead (RunValueBlocks).
