@@ -64,6 +64,11 @@ inline constexpr std::int64_t kHiExponentShift = 1023 - kExtendedExponentBias - 
 // lo's scale 2^(e-63), as a shift of the exponent field.
 inline constexpr std::int64_t kLoExponentShift = -kExtendedExponentBias - 63;
 
+// c << 52, the pattern that adds c to an exponent field.
+constexpr std::int64_t AtExponentField(std::int64_t c) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(c) << kFractionBits);
+}
+
 inline __m128i Int64s(std::int64_t v) { return _mm_set1_epi64x(v); }
 
 // 1 in each 64-bit lane whose top bit is set, else 0.

@@ -17,8 +17,6 @@ namespace {
 
 QTX_AVX2 inline __m256i Int64s(std::int64_t v) { return _mm256_set1_epi64x(v); }
 
-QTX_AVX2 inline __m256i TopBit(__m256i v) { return _mm256_srli_epi64(v, 63); }
-
 // The values in x (two slots) and y (two more) split as SplitTwo does:
 // returns false, leaving `pairs` unset, if one of them is not a zero or a
 // normal value in its range. With x = [v0 | v1] and y = [v2 | v3],
@@ -30,15 +28,18 @@ QTX_AVX2 inline bool SplitFour(__m256i x, __m256i y, __m256i pairs[2]) {
     const __m256i m = _mm256_unpacklo_epi64(x, y);
     const __m256i signExponent = _mm256_unpackhi_epi64(x, y);
     const __m256i exponent = _mm256_and_si256(signExponent, Int64s(kExtendedExponentMask));
-    const __m256i sign = _mm256_slli_epi64(_mm256_srli_epi64(signExponent, 15), 63);
 
-    const __m256i fromLowest = _mm256_sub_epi64(exponent, Int64s(kFastLowest));
-    const __m256i outOfRange = TopBit(
-        _mm256_or_si256(fromLowest, _mm256_sub_epi64(Int64s(kHighest - kFastLowest), fromLowest)));
-    const __m256i normal = _mm256_andnot_si256(outOfRange, TopBit(m));
+    const __m256i outOfRange = _mm256_or_si256(_mm256_cmpgt_epi64(exponent, Int64s(kHighest)),
+                                               _mm256_cmpgt_epi64(Int64s(kFastLowest), exponent));
+    const __m256i integerBit = _mm256_cmpgt_epi64(_mm256_setzero_si256(), m);
+    const __m256i normal = _mm256_andnot_si256(outOfRange, integerBit);
     const __m256i zero = _mm256_cmpeq_epi64(_mm256_or_si256(exponent, m), _mm256_setzero_si256());
-    const __m256i handled = _mm256_or_si256(_mm256_sub_epi64(_mm256_setzero_si256(), normal), zero);
-    if (!_mm256_testc_si256(handled, _mm256_set1_epi64x(-1))) return false;
+    if (!_mm256_testc_si256(_mm256_or_si256(normal, zero), _mm256_set1_epi64x(-1))) return false;
+
+    const __m256i sign = _mm256_slli_epi64(_mm256_srli_epi64(signExponent, 15), 63);
+    // The exponent in the double's exponent field, modulo 2^12, which is all
+    // that adding a shift there needs: the sign and the top bits drop out.
+    const __m256i exponentField = _mm256_slli_epi64(signExponent, kFractionBits);
 
     const __m256i dropped = _mm256_and_si256(m, Int64s((1 << kDroppedBits) - 1));
     const __m256i kept = _mm256_srli_epi64(m, kDroppedBits);
@@ -47,9 +48,8 @@ QTX_AVX2 inline bool SplitFour(__m256i x, __m256i y, __m256i pairs[2]) {
         _mm256_add_epi64(_mm256_add_epi64(dropped, Int64s((1 << (kDroppedBits - 1)) - 1)), odd),
         kDroppedBits);
     const __m256i rounded = _mm256_add_epi64(kept, up);
-    const __m256i hiExponent = _mm256_andnot_si256(
-        zero,
-        _mm256_slli_epi64(_mm256_add_epi64(exponent, Int64s(kHiExponentShift)), kFractionBits));
+    const __m256i hiExponent = _mm256_and_si256(
+        normal, _mm256_add_epi64(exponentField, Int64s(AtExponentField(kHiExponentShift))));
     const __m256i hi = _mm256_or_si256(sign, _mm256_add_epi64(hiExponent, rounded));
 
     const __m256i rest = _mm256_sub_epi64(dropped, _mm256_slli_epi64(up, kDroppedBits));
@@ -57,8 +57,7 @@ QTX_AVX2 inline bool SplitFour(__m256i x, __m256i y, __m256i pairs[2]) {
         _mm256_permutevar8x32_epi32(rest, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
     const __m256i restAsDouble = _mm256_castpd_si256(_mm256_cvtepi32_pd(rest32));
     const __m256i scaled = _mm256_add_epi64(
-        restAsDouble,
-        _mm256_slli_epi64(_mm256_add_epi64(exponent, Int64s(kLoExponentShift)), kFractionBits));
+        restAsDouble, _mm256_add_epi64(exponentField, Int64s(AtExponentField(kLoExponentShift))));
     const __m256i restIsZero = _mm256_cmpeq_epi64(rest, _mm256_setzero_si256());
     const __m256i lo = _mm256_andnot_si256(restIsZero, _mm256_xor_si256(scaled, sign));
 

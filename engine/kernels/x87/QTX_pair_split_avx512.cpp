@@ -24,12 +24,6 @@ namespace {
 
 QTX_AVX512 inline __m512i Int64s(std::int64_t v) { return _mm512_set1_epi64(v); }
 
-// c << 52 as the 64-bit pattern that adding it to an exponent field takes.
-constexpr std::int64_t AtExponentField(std::int64_t c) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(c)
-                                     << pair_split_detail::kFractionBits);
-}
-
 // The values in x (four slots) and y (four more) split as SplitTwo does:
 // returns false, leaving `pairs` unset, if one of them is not a zero or a
 // normal value in its range. pairs[0] gets the pairs of x's values, in
