@@ -151,6 +151,7 @@ std::string Listing(const std::vector<Extended>& values) {
 // unwritten shows.
 std::vector<ScratchSlot> Scratch(std::size_t count) {
     std::vector<ScratchSlot> cells(count);
+    if (count == 0) return cells;  // no data() to fill
     std::memset(static_cast<void*>(cells.data()), 0xee, count * sizeof(ScratchSlot));
     return cells;
 }
@@ -258,6 +259,7 @@ void CheckEveryVariant(const std::vector<Extended>& values) {
                 SameSlots(values, expected, reinterpret_cast<const ScratchSlot*>(inPlace.data())))
                 << "PairUpInPlace";
         } else {
+            // (Not all fit, so there is at least one value.)
             EXPECT_EQ(std::memcmp(inPlace.data(), values.data(), values.size() * sizeof(Extended)),
                       0)
                 << "PairUpInPlace changed values it could not split";
