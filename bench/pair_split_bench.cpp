@@ -66,9 +66,8 @@ void Register(const char* name, Loops loops) {
 int main(int argc, char** argv) {
     Register("x87_split", SplitEachOnX87);
     Register("LoadPairs", EntryPoint);
-    Register("SSE2", QTX::LoadPairsSse2);
-    if (QTX::HasAvx2Split()) Register("AVX2", QTX::LoadPairsAvx2);
-    if (QTX::HasAvx512Split()) Register("AVX-512", QTX::LoadPairsAvx512);
+    for (const QTX::PairSplitLoops& loops : QTX::PairSplitLoopsOfThisCpu())
+        Register(loops.units, loops.loadPairs);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "QTX_extended_layout.h"
 #include "QTX_step_kernel.h"
@@ -180,19 +181,27 @@ inline void SplitInPlaceSse2(Extended* values, int count) {
     LoadPairsSse2(values, reinterpret_cast<ScratchSlot*>(values), count);
 }
 
-// The same with AVX2, four values at a time, where the CPU has it
-// (HasAvx2Split); the same bytes and answers.
-bool HasAvx2Split();
+// The same with AVX2, four values at a time, and with AVX-512 (F and DQ),
+// eight at a time: the same bytes and answers, on CPUs that have them.
 bool LoadPairsAvx2(const Extended* data, ScratchSlot* cells, int count);
 bool LoadInterleavedPairsAvx2(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                               int count);
 void SplitInPlaceAvx2(Extended* values, int count);
-
-// And with AVX-512 (F and DQ), eight values at a time (HasAvx512Split).
-bool HasAvx512Split();
 bool LoadPairsAvx512(const Extended* data, ScratchSlot* cells, int count);
 bool LoadInterleavedPairsAvx512(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                                 int count);
 void SplitInPlaceAvx512(Extended* values, int count);
+
+// One set of the loops above, by the units it needs.
+struct PairSplitLoops {
+    const char* units;
+    bool (*loadPairs)(const Extended* data, ScratchSlot* cells, int count);
+    bool (*loadInterleavedPairs)(const Extended* evens, const Extended* odds, ScratchSlot* cells,
+                                 int count);
+    void (*splitInPlace)(Extended* values, int count);
+};
+
+// Every set this CPU runs, the widest last (the kernel's), SSE2 first.
+std::span<const PairSplitLoops> PairSplitLoopsOfThisCpu();
 
 }  // namespace QTX

@@ -76,11 +76,6 @@ QTX_AVX2 inline void StoreTwo(ScratchSlot* cells, __m256i pairs) {
 
 }  // namespace
 
-bool HasAvx2Split() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 QTX_AVX2 bool LoadPairsAvx2(const Extended* data, ScratchSlot* cells, int count) {
     bool exact = true;
     int i = 0;

@@ -79,11 +79,6 @@ QTX_AVX512 inline void StoreFour(ScratchSlot* cells, __m512i pairs) {
 
 }  // namespace
 
-bool HasAvx512Split() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-}
-
 QTX_AVX512 bool LoadPairsAvx512(const Extended* data, ScratchSlot* cells, int count) {
     bool exact = true;
     int i = 0;

@@ -32,15 +32,9 @@ namespace QTX {
 
 namespace {
 
-// The widest loops of QTX_pair_split.h the CPU runs, asked once: the CPU
-// does not change under a running program.
-enum class SplitLoops { kSse2, kAvx2, kAvx512 };
-
-SplitLoops Loops() {
-    static const SplitLoops loops = HasAvx512Split() ? SplitLoops::kAvx512
-                                    : HasAvx2Split() ? SplitLoops::kAvx2
-                                                     : SplitLoops::kSse2;
-    return loops;
+const PairSplitLoops& Widest() {
+    static const PairSplitLoops& widest = PairSplitLoopsOfThisCpu().back();
+    return widest;
 }
 
 }  // namespace
@@ -50,46 +44,19 @@ bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interl
     if (interleave)
         return LoadInterleavedPairs(data + first, data + length / 2 + first, cells + 2 * first,
                                     last - first);
-    data += first;
-    cells += first;
-    const int count = last - first;
-    switch (Loops()) {
-        case SplitLoops::kAvx512:
-            return LoadPairsAvx512(data, cells, count);
-        case SplitLoops::kAvx2:
-            return LoadPairsAvx2(data, cells, count);
-        default:
-            return LoadPairsSse2(data, cells, count);
-    }
+    return Widest().loadPairs(data + first, cells + first, last - first);
 }
 
 bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                           int count) {
-    switch (Loops()) {
-        case SplitLoops::kAvx512:
-            return LoadInterleavedPairsAvx512(evens, odds, cells, count);
-        case SplitLoops::kAvx2:
-            return LoadInterleavedPairsAvx2(evens, odds, cells, count);
-        default:
-            return LoadInterleavedPairsSse2(evens, odds, cells, count);
-    }
+    return Widest().loadInterleavedPairs(evens, odds, cells, count);
 }
 
 bool PairUpInPlace(Extended* values, int first, int last) {
     bool exact = true;
     for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
     if (!exact) return false;
-    switch (Loops()) {
-        case SplitLoops::kAvx512:
-            SplitInPlaceAvx512(values + first, last - first);
-            break;
-        case SplitLoops::kAvx2:
-            SplitInPlaceAvx2(values + first, last - first);
-            break;
-        default:
-            SplitInPlaceSse2(values + first, last - first);
-            break;
-    }
+    Widest().splitInPlace(values + first, last - first);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,21 +160,12 @@ std::vector<ScratchSlot> Scratch(std::size_t count) {
 // The kernel's entry points, and beneath them each set of loops the CPU
 // can run, whichever of them the entry points take here.
 struct Splitter {
-    const char* name;
+    std::string name;
     bool (*loadPairs)(const Extended* data, ScratchSlot* cells, int count);
     bool (*loadInterleaved)(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                             int count);
-    bool (*pairUpInPlace)(Extended* values, int count);
+    std::function<bool(Extended* values, int count)> pairUpInPlace;
 };
-
-// PairUpInPlace's check, then the in-place loop.
-template <void (*kSplitInPlace)(Extended*, int)>
-bool CheckedInPlace(Extended* values, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!QTX::FitsDoublePair(values[i])) return false;
-    kSplitInPlace(values, count);
-    return true;
-}
 
 std::vector<Splitter> Splitters() {
     std::vector<Splitter> all = {
@@ -183,15 +175,16 @@ std::vector<Splitter> Splitters() {
          },
          QTX::LoadInterleavedPairs,
          [](Extended* values, int count) { return QTX::PairUpInPlace(values, 0, count); }},
-        {"SSE2", QTX::LoadPairsSse2, QTX::LoadInterleavedPairsSse2,
-         CheckedInPlace<QTX::SplitInPlaceSse2>},
     };
-    if (QTX::HasAvx2Split())
-        all.push_back({"AVX2", QTX::LoadPairsAvx2, QTX::LoadInterleavedPairsAvx2,
-                       CheckedInPlace<QTX::SplitInPlaceAvx2>});
-    if (QTX::HasAvx512Split())
-        all.push_back({"AVX-512", QTX::LoadPairsAvx512, QTX::LoadInterleavedPairsAvx512,
-                       CheckedInPlace<QTX::SplitInPlaceAvx512>});
+    for (const QTX::PairSplitLoops& loops : QTX::PairSplitLoopsOfThisCpu()) {
+        all.push_back({loops.units, loops.loadPairs, loops.loadInterleavedPairs,
+                       [split = loops.splitInPlace](Extended* values, int count) {
+                           for (int i = 0; i < count; ++i)
+                               if (!QTX::FitsDoublePair(values[i])) return false;
+                           split(values, count);
+                           return true;
+                       }});
+    }
     return all;
 }
 
