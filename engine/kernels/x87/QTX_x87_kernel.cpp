@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QTX_extended_layout.h"
+#include "QTX_pair_split.h"
 #include "QTX_step_kernel.h"
 
 // The kernel on the x87 unit, made fast without changing a bit.
@@ -18,7 +19,11 @@
 // scratch copy that holds each value as the exact sum hi + lo of two
 // doubles, rebuilt by FLD m64 + FADD m64, which are plain single
 // instructions. Half the loads each way keeps both kinds of unit busy (the
-// bench's documentation gives the cycle counts measured on one machine). A
+// bench's documentation gives the cycle counts measured on one machine).
+// The split into those pairs (QTX_pair_split.h) works on the values' bits
+// in integer code, eight, four or two at a time by what the CPU has
+// (AVX-512, AVX2, SSE2), not on the x87, whose FLD m80 would cost there
+// what it saves here; integer code gives the same bits on every CPU. A
 // value that no pair of doubles holds exactly (beyond the double exponent
 // range, NaN, infinity) sends the whole step down the same path with the
 // 80-bit values copied instead (RunValueBlocks).
@@ -27,79 +32,31 @@ namespace QTX {
 
 namespace {
 
-// Whether hi + lo below gives x back exactly: true for zeros and for normal
-// values with exponents -1011 ... 1022. Then hi = x rounded to double is
-// finite and normal, and lo = x - hi, at most 11 bits from 2^(e-63) up,
-// fits a double without underflow. Read from the bits, which is cheaper than
-// rebuilding and comparing.
-inline bool FitsDoublePair(const Extended& x) {
-    const ExtendedBits bits = ExtendedBitsAt(&x);
-    const unsigned exponent = bits.signExponent & kExtendedExponentMask;
-    constexpr unsigned kLowest = kExtendedExponentBias - 1011;
-    constexpr unsigned kHighest = kExtendedExponentBias + 1022;
-    const bool normal = (exponent - kLowest <= kHighest - kLowest) & (bits.significand >> 63 != 0);
-    const bool zero = (exponent == 0) & (bits.significand == 0);
-    return normal | zero;
-}
-
-// hi = x rounded to double, lo = x - hi. (For x = -0 that gives +0 back,
-// which no output can tell apart: every sum starts at +0, and +0 + (-0) is
-// +0.) Written out because compiled code passes hi and lo through the stack
-// into one 16-byte store, whose failed store forwarding costs more than the
-// rest of the split. (Building hi and lo from the bits with integer code
-// took as long.)
-inline void Split(const Extended& x, DoublePair& out) {
-    asm("fldt %[x]\n\t"
-        "fstl %[hi]\n\t"
-        "fsubl %[hi]\n\t"  // x - hi, exact
-        "fstpl %[lo]\n\t"
-        : [hi] "=&m"(out.hi), [lo] "=&m"(out.lo)
-        : [x] "m"(x)
-        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+const PairSplitLoops& Widest() {
+    static const PairSplitLoops& widest = PairSplitLoopsOfThisCpu().back();
+    return widest;
 }
 
 }  // namespace
 
 bool LoadPairs(const Extended* data, ScratchSlot* cells, int length, bool interleave, int first,
                int last) {
-    bool exact = true;
-    if (!interleave) {
-        for (int i = first; i < last; ++i) {
-            exact &= FitsDoublePair(data[i]);
-            Split(data[i], cells[i].pair);
-        }
-    } else {
-        exact = LoadInterleavedPairs(data + first, data + length / 2 + first, cells + 2 * first,
-                                     last - first);
-    }
-    return exact;
+    if (interleave)
+        return LoadInterleavedPairs(data + first, data + length / 2 + first, cells + 2 * first,
+                                    last - first);
+    return Widest().loadPairs(data + first, cells + first, last - first);
 }
 
 bool LoadInterleavedPairs(const Extended* evens, const Extended* odds, ScratchSlot* cells,
                           int count) {
-    bool exact = true;
-    for (int t = 0; t < count; ++t) {
-        exact &= FitsDoublePair(evens[t]) & FitsDoublePair(odds[t]);
-        Split(evens[t], cells[2 * t].pair);
-        Split(odds[t], cells[2 * t + 1].pair);
-    }
-    return exact;
+    return Widest().loadInterleavedPairs(evens, odds, cells, count);
 }
 
 bool PairUpInPlace(Extended* values, int first, int last) {
     bool exact = true;
     for (int i = first; i < last; ++i) exact &= FitsDoublePair(values[i]);
     if (!exact) return false;
-    // As Split, over the value's own bytes.
-    for (int i = first; i < last; ++i)
-        asm volatile(
-            "fldt (%0)\n\t"
-            "fstl (%0)\n\t"
-            "fsubl (%0)\n\t"  // x - hi, exact
-            "fstpl %c1(%0)\n\t"
-            :
-            : "r"(&values[i]), "i"(offsetof(DoublePair, lo))
-            : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    Widest().splitInPlace(values + first, last - first);
     return true;
 }
 
