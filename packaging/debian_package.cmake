@@ -64,9 +64,23 @@ if(TARGET qtxwavelet)
   set(python_package python3-qtxwavelet)
   set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_NAME ${python_package})
   set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_SECTION python)
+  # The module calls numpy's C API: numpy's ABI, and a numpy whose API is at
+  # least the headers', as dh_numpy3 would name them from numpy's own record.
+  set(numpy_depends python3-numpy)
+  if(EXISTS /usr/share/numpy3/versions)
+    file(STRINGS /usr/share/numpy3/versions numpy_versions REGEX "^(abi|api-min-version) ")
+    foreach(line IN LISTS numpy_versions)
+      if(line MATCHES "^abi ([0-9]+)")
+        set(numpy_abi ${CMAKE_MATCH_1})
+      elseif(line MATCHES "^api-min-version (.+)$")
+        set(numpy_api_min ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    set(numpy_depends "python3-numpy (>= ${numpy_api_min}), python3-numpy-abi${numpy_abi}")
+  endif()
   # python3 also brings py3compile and py3clean, which the maintainer scripts run.
   set(CPACK_DEBIAN_PYTHON_MODULE_PACKAGE_DEPENDS
-    "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), python3-numpy")
+    "python3 (>= 3.${python_minor}), python3 (<< 3.${python_next_minor}), ${numpy_depends}")
   # The byte code is compiled on installation and removed before removal, as
   # for Debian's own Python packages; an import as root would otherwise leave
   # a __pycache__ folder that dpkg knows nothing of.

@@ -21,6 +21,7 @@
 #include "module_functions.h"
 #include "nd_lanes.h"
 #include "preconditions.h"
+#include "result_memory.h"
 #include "wavelet_binding.h"
 
 namespace py = pybind11;
@@ -28,6 +29,7 @@ using qtxpy::FilterChoice;
 using qtxpy::WaveletBinding;
 
 PYBIND11_MODULE(_core, module) {
+    if (!qtxpy::ImportResultMemory()) throw py::error_already_set();
     module.doc() = "The compiled half of qtxwavelet; use the package itself.";
     module.attr("__version__") = QTXWAVELET_VERSION;
     module.attr("MIN_ORDER") = QTX::kMinDaubechiesOrder;

@@ -8,6 +8,7 @@
 #include "QTX_wavelet.h"
 #include "preconditions.h"
 #include "released_gil.h"
+#include "result_memory.h"
 
 namespace qtxpy {
 
@@ -47,6 +48,7 @@ void RequireLanes(const py::array& values, int axis) {
 py::array ShapedLike(const py::array& model, int axis, py::ssize_t length) {
     std::vector<py::ssize_t> shape(model.shape(), model.shape() + model.ndim());
     shape[static_cast<std::size_t>(axis)] = length;
+    const ResultMemory memory;
     return py::array_t<long double>(shape);
 }
 

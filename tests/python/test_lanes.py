@@ -169,6 +169,26 @@ def test_a_worker_out_of_memory_stops_the_call_without_a_hang():
     assert child.stdout.split("\n")[-2] == "['MemoryError', 'bits']"
 
 
+def test_results_own_their_memory_and_resize_as_numpys_do():
+    """Result arrays of 2 MiB or more are mappings of their own on a 2 MiB
+    boundary, smaller ones malloc's; either kind resizes into the other with
+    its values, and pickles."""
+    import pickle
+    x = np.random.default_rng(4).standard_normal((8, 40_000)).astype(np.longdouble)
+    coefficients = qtxwavelet.wavedec(x, "db2", PER, level=2)
+    small, big = coefficients[1], coefficients[2]
+    assert small.nbytes < 2**21 <= big.nbytes
+    assert all(a.flags.owndata and a.base is None for a in coefficients)
+    assert big.ctypes.data % 2**21 == 0
+    for array, size in ((small, 3 * big.size), (big, small.size // 2), (big, 2 * big.size)):
+        before = array.ravel().copy()
+        array.resize(size, refcheck=False)
+        kept = min(size, before.size)
+        assert first_difference(array[:kept], before[:kept]) is None, size
+        assert not array[kept:].any(), size
+        assert first_difference(pickle.loads(pickle.dumps(array)), array) is None
+
+
 def test_arrays_without_lanes_and_lanes_of_one():
     assert qtxwavelet.forward(np.zeros((0, 8)), 2).shape == (0, 8)
     x = np.arange(5.0).reshape(5, 1)
