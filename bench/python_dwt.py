@@ -12,38 +12,28 @@ so no widening is timed. Usage (after a build that made the module):
 
     PYTHONPATH=build/release/python /usr/bin/python3 bench/python_dwt.py [reps]
 
-Figures of 2027-01-02, second sitting, on the shared 15-CPU x86-64 virtual
-machine of the project's development, other helpers' builds keeping a load
-average of 6 to 9 on it; release build, 9 repetitions, min - median - max in
-ms (the build before these changes, run next in the same sitting, in
-brackets):
+Figures of 2027-01-02, third sitting, on the shared 15-CPU x86-64 virtual
+machine of the project's development, load average 1 to 2; release build, 9
+repetitions; one of three runs alternating with the build before, min -
+median - max in ms (docs/benchmarks.md has the medians of all the runs and
+of the build before):
 
-                     PyWavelets     qtxwavelet, 1 thread          qtxwavelet, 15 threads
-    wavedec db4     35 -  36 -  36  100 - 102 - 118 ( 93- 99-150)   12 -  15 -  22 (13-15-26)
-    waverec db4     38 -  39 -  80  103 - 104 - 133 ( 97-100-104)   12 -  12 -  19 (11-14-18)
-    wavedec db20   133 - 156 - 165  344 - 358 - 483 (343-357-449)   35 -  40 -  51 (37-46-49)
-    waverec db20   104 - 113 - 180  355 - 365 - 480 (344-365-477)   36 -  39 -  45 (39-44-53)
+                     PyWavelets     qtxwavelet, 1 thread   qtxwavelet, 15 threads
+    wavedec db4     35 -  36 -  36    87 -  87 - 139          10 -  11 -  18
+    waverec db4     36 -  37 -  43    88 -  89 - 116          10 -  11 -  20
+    wavedec db20   141 - 145 - 183   350 - 355 - 448          36 -  41 -  48
+    waverec db20   116 - 119 - 134   353 - 356 - 417          37 -  39 -  50
     one lane of 10^7 samples, db4:
-    wavedec         87 -  89 - 136  163 - 168 - 677 (163-171-906)   35 -  36 - 102 (36-38-40)
-    waverec        125 - 131 - 152  182 - 230 - 577 (180-273-987)   41 -  46 -  94 (43-45-55)
+    wavedec         87 -  88 -  90   148 - 152 - 1042         19 -  21 -  89
+    waverec        125 - 128 - 156   154 - 177 - 932          19 -  21 -  45
 
-One thread takes 2.8 times PyWavelets' time for db4 (medians): x87
-arithmetic on 80-bit values against SSE2 on doubles, and twice the bytes.
-On 15 threads the lanes now run on the engine's warm pool threads instead
-of threads started for each call; at this load the two builds read alike
-within the noise (db4: 2.2 to 3.2 times PyWavelets' speed, both). At a load
-of 3 to 4, a db4-only run of the same contenders gave medians of 10.7 to
-13.1 ms against 11.7 to 12.1 (wavedec) and 9.7 to 10.8 against 10.9 to 11.3
-(waverec), three sittings alternating: wavedec at 2.6 to 3.0 times
-PyWavelets' speed (2.7 to 2.8 before), waverec at 3.3 to 3.7 (3.2 to 3.3).
-The last round of 64 lanes on 15 workers, 4 lanes with 11 workers idle,
-still costs about a seventh of the call (docs/benchmarks.md).
-
-On a quiet machine (load 0.2, 2027-01-02, 9 repetitions, medians) the
-all-CPU figures were no better: db4 wavedec 18.0 ms (15.3 to 30.6) against
-PyWavelets' 38.2, 2.1 times its speed, waverec 14.2 against 42.8, 3.0
-times; one thread 110.2 and 112.6 ms, 2.9 and 2.6 times its time. Idle
-virtual CPUs wake slowly, and a quiet machine has more of them.
+db4 in the three runs: on all CPUs wavedec at 3.1 to 3.4 times PyWavelets'
+speed and waverec at 3.1 to 3.6 (medians; the build before 2.4 and 2.8); on
+one thread 2.4 times PyWavelets' time: x87 arithmetic on 80-bit values
+against SSE2 on doubles, and twice the bytes. Earlier sittings the same
+day, before the last change (the result arrays' memory), at loads of 0.5 to
+8, read 2.2 to 3.4 for wavedec and 3.2 to 4.3 for waverec: the guest's speed
+wanders with its host's load.
 """
 
 import gc
