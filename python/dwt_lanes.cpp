@@ -1,7 +1,6 @@
 #include "dwt_lanes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>

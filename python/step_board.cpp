@@ -40,11 +40,9 @@ struct alignas(64) StepBoard::Slot {
 };
 
 int SharingWorkers(int threads, std::int64_t lanes, std::int64_t laneProducts) {
+    // Lanes whose steps split bound the workers no more than threads do.
     const bool splits = laneProducts >= 2 * kMinPartProducts;
-    const std::int64_t useful =
-        std::max<std::int64_t>(1, lanes * laneProducts / kMinWorkerProducts);
-    return static_cast<int>(std::max<std::int64_t>(
-        1, std::min<std::int64_t>({threads, useful, splits ? useful : lanes})));
+    return WorkerCount(threads, splits ? threads : lanes, lanes * laneProducts);
 }
 
 StepBoard::StepBoard(int workers, LaneTeam& team)

@@ -22,6 +22,7 @@
 
 #include "QTX_transform_step.h"
 #include "QTX_wavelet.h"
+#include "splitmix64.h"
 
 namespace {
 
@@ -63,20 +64,8 @@ std::uint64_t HashOf(std::span<const Extended> values) {
     return h.Value();
 }
 
-// splitmix64: the same numbers on every machine, with no floating point.
-class Bits {
-public:
-    explicit Bits(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
-};
+// The same numbers on every machine, with no floating point.
+using Bits = SplitMix64;
 
 // A double of magnitude in [2^-8, 1) with a random sign and all 52 bits.
 double SignalValue(Bits& bits) {

@@ -6,6 +6,7 @@
 #include "QTX_transform_step.h"
 #include "byte_reader.h"
 #include "edge_values.h"
+#include "splitmix64.h"
 
 namespace {
 
@@ -13,15 +14,9 @@ constexpr int kLowestLog2Size = 12;
 constexpr int kSizeChoices = 7;  // 2^12 ... 2^18
 
 // splitmix64: the fill needs many samples from a handful of input bytes.
-class SampleSource {
+class SampleSource : public SplitMix64 {
 public:
-    explicit SampleSource(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
+    using SplitMix64::SplitMix64;
     double Uniform() {
         return static_cast<double>(static_cast<std::int64_t>(Next()) >> 11) * 0x1p-52;
     }
@@ -29,9 +24,6 @@ public:
         const std::uint64_t bits = Next();
         return EdgeDouble(static_cast<std::uint8_t>(bits), static_cast<std::int8_t>(bits >> 8));
     }
-
-private:
-    std::uint64_t state_;
 };
 
 Operation Call(OperationKind kind, int number = 0, bool inverse = false) {

@@ -12,19 +12,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "significant_bytes.h"
 #include "viewer_sequence.h"
 
 namespace {
 
-constexpr int kSignificantBytes = 10;
-
 void PrintBytes(const char* label, std::span<const Extended> values) {
     std::printf("%s ", label);
-    for (const Extended value : values) {
-        unsigned char bytes[sizeof(Extended)];
-        std::memcpy(bytes, &value, sizeof bytes);
-        for (int i = 0; i < kSignificantBytes; ++i) std::printf("%02x", bytes[i]);
-    }
+    PrintSignificantBytes(values);
     std::printf("\n");
 }
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "significant_bytes.h"
 
-constexpr int kSignificantBytes = 10;
+namespace {
 
 using Samples = std::vector<Extended>;
 
@@ -39,12 +39,7 @@ Samples ParseBytes(const std::string& hex) {
 
 void PrintBytes(const char* label, const std::vector<Samples>& parts) {
     std::printf("%s ", label);
-    for (const Samples& part : parts)
-        for (const Extended value : part) {
-            unsigned char bytes[sizeof(Extended)];
-            std::memcpy(bytes, &value, sizeof bytes);
-            for (int i = 0; i < kSignificantBytes; ++i) std::printf("%02x", bytes[i]);
-        }
+    for (const Samples& part : parts) PrintSignificantBytes(part);
     std::printf("\n");
 }
 

@@ -13,6 +13,7 @@ import pytest
 
 import qtxwavelet
 from extended_bits import significant_bytes
+from run_conditions import UNDER_ASAN
 
 ROUNDS = 300
 # A child takes milliseconds; a hang is waited for this long, and ends the rounds.
@@ -54,8 +55,7 @@ def child_status(expected):
 
 # The address sanitizer's allocator (GCC 12's) takes no lock across fork: a
 # child may hang in malloc on a lock that another thread of the parent held,
-# whatever the engine does. Under it, the test has nothing to say.
-UNDER_ASAN = "libasan" in os.environ.get("LD_PRELOAD", "") or "libclang_rt.asan" in os.environ.get("LD_PRELOAD", "")
+# whatever the engine does. Under it (UNDER_ASAN), the test has nothing to say.
 
 
 @pytest.mark.skipif(UNDER_ASAN, reason="the address sanitizer's allocator does not survive fork in a threaded process")

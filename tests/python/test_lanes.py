@@ -9,9 +9,9 @@ import pytest
 
 import qtxwavelet
 from extended_bits import first_difference
+from run_conditions import UNDER_ASAN
 
 PER = "periodization"
-UNDER_ASAN = any(name in os.environ.get("LD_PRELOAD", "") for name in ("libasan", "libclang_rt.asan"))
 
 
 def component_inverse(c, order, levels, mode):

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QTX_extended.h"
+#include "splitmix64.h"
 
 // The tap counts past the Daubechies filters' 60 that the steps' tests
 // sweep: just past them, a power of two, and the longest.
@@ -50,19 +51,10 @@ inline Extended SignFlipped(Extended value) {
 // The splitmix64 stream a generator below draws from, started from the tap
 // count too, so that the filters of two lengths are not one another's
 // beginnings.
-class SyntheticDraws {
+class SyntheticDraws : public SplitMix64 {
 public:
     SyntheticDraws(int taps, std::uint64_t seed)
-        : state_(seed ^ (0x9e3779b97f4a7c15 * static_cast<std::uint64_t>(taps + 1))) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
+        : SplitMix64(seed ^ (0x9e3779b97f4a7c15 * static_cast<std::uint64_t>(taps + 1))) {}
 };
 
 // v * 2^-shift, exactly, for |v| < 2^63.
